@@ -1,0 +1,48 @@
+#pragma once
+// The message areas of the board's areas file, in file order, each with the messages tossed
+// into it over the whole log. Passthrough areas carry PASSTHROUGH_MARK in front of their tag.
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "support/bounded_text.h"
+
+namespace varnex {
+
+inline constexpr char PASSTHROUGH_MARK = '\x7f';
+
+struct AreaEntry {
+  BoundedText<30> tag;
+  std::int32_t tossed = 0;
+};
+
+class AreaTable {
+ public:
+  static constexpr int kSlots = 100;
+
+  // area_count 0; every slot an empty tag and a count of 0.
+  void Clear();
+
+  // Reads the areas file: the first line is skipped, ";" lines and empty lines too; an area
+  // line's tag is its second word, marked when the line begins with "P". IoError when the
+  // file cannot be opened or read.
+  void ReadAreasFile(std::string_view name);
+
+  // Adds count to every slot whose tag equals tag, and again to every slot whose tag without
+  // its first character equals tag.
+  void AddTossed(std::string_view tag, std::int32_t count);
+
+  // Slots 1 to 100.
+  const AreaEntry& slot(int number) const { return slots_[static_cast<std::size_t>(number - 1)]; }
+  void SetTag(int number, std::string_view tag);
+  void SetTossed(int number, std::int32_t tossed) { slots_[static_cast<std::size_t>(number - 1)].tossed = tossed; }
+
+  std::int32_t area_count() const { return area_count_; }
+
+ private:
+  std::array<AreaEntry, kSlots> slots_{};
+  std::int32_t area_count_ = 0;
+};
+
+}  // namespace varnex
