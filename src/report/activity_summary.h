@@ -1,0 +1,35 @@
+#pragma once
+// The activity summary: the run's totals in the summary window and as the first page of the
+// display file.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "analysis/area_table.h"
+#include "analysis/log_scanner.h"
+#include "config/config_block.h"
+#include "report/display_file.h"
+#include "report/run_options.h"
+#include "support/console.h"
+#include "support/window.h"
+
+namespace varnex {
+
+// A count in six right-aligned positions; six stars when it needs more.
+std::string FormatCount(std::int32_t value);
+
+// The duplicates' share of the messages processed, by "###.##"; 0.00 when nothing was processed.
+std::string DuplicatePercentText(std::int32_t duplicates, std::int32_t tossed);
+
+// The two session dates with their 7th and 8th characters removed (the century of
+// mm/dd/yyyy), joined by " - ".
+std::string DateRangeText(std::string_view first_date, std::string_view last_date);
+
+// Shows the summary in its window (animated, waiting for a key unless in batch mode) and
+// appends the summary page to the display file.
+void WriteActivitySummary(Console& console, ScreenWindow& summary_window, DisplayFile& file,
+                          const RunTotals& totals, const AreaTable& areas,
+                          const ConfigBlock& config, const RunOptions& options);
+
+}  // namespace varnex

@@ -1,0 +1,23 @@
+#pragma once
+// The frame lines of the display file's page header and of its two section boxes, in code
+// page 437 with their colour codes. Every box line starts with 3 blanks; the activity summary
+// box is 77 visible columns wide, the conference activity box 76.
+
+#include <string>
+
+namespace varnex {
+
+// The three lines of the page header's title box (79 visible columns each).
+std::string PageHeaderTop();
+std::string PageHeaderTitle();
+std::string PageHeaderBottom();
+
+std::string SummaryBoxTop();
+std::string SummaryBoxBlank();
+std::string SummaryBoxBottom();
+
+std::string ConferenceBoxTop();
+std::string ConferenceBoxBlank();
+std::string ConferenceBoxBottom();  // carries the legend of the passthrough mark
+
+}  // namespace varnex

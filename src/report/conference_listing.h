@@ -1,0 +1,33 @@
+#pragma once
+// The conference activity listing: every area with messages tossed into it, two to a row, in
+// the conference window page by page and in the display file's conference activity box.
+
+#include <cstdint>
+#include <string_view>
+
+#include "analysis/area_table.h"
+#include "report/display_file.h"
+#include "report/run_options.h"
+#include "support/console.h"
+#include "support/window.h"
+
+namespace varnex {
+
+// A page break comes before a visited slot once more than this many entries are on the page,
+// so a page holds 24 entries in 12 rows.
+inline constexpr std::int32_t PageEntryLimit = 23;
+
+// The mark in front of a passthrough area's tag as it is shown.
+inline constexpr char kShownPassthroughMark = '\x10';
+
+// The conference window's bottom header when passthrough areas are shown (51 characters).
+inline constexpr std::string_view PassthroughLegend =
+    " \x10 denotes passthrough area \xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD Press any key ";
+
+// Lists the areas. When passthrough areas are shown, their stored mark is replaced in the
+// table by the shown mark and a blank (the tag cut to 30 characters); with hide_passthrough
+// they are left out and their tags stay as they are.
+void WriteConferenceActivity(Console& console, ScreenWindow& conference_window, DisplayFile& file,
+                             AreaTable& areas, const RunOptions& options);
+
+}  // namespace varnex

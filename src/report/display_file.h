@@ -1,0 +1,40 @@
+#pragma once
+// The display file: the report left for the board in its "@COLOR@" format. Code page 437, one
+// byte per character, CR LF after every line (the last one included) and nothing after it.
+// Colour codes "@XY@" carry the attribute byte in hexadecimal (X background, Y foreground);
+// "@CLS@" and "@PAUSE@" are commands. Widths count visible columns, codes left out.
+
+#include <memory>
+#include <string_view>
+
+#include "support/text_file.h"
+
+namespace varnex {
+
+class DisplayFile {
+ public:
+  // Creates the file under name (resolved ignoring letter case), replacing one that exists.
+  // IoError (errno and the name) when it cannot be created.
+  explicit DisplayFile(std::string_view name);
+  DisplayFile(const DisplayFile&) = delete;
+  DisplayFile& operator=(const DisplayFile&) = delete;
+
+  // Text without a line end: the left half of a listing row is completed by what follows.
+  void Write(std::string_view text);
+  void WriteLine(std::string_view text = {});  // the text, then CR LF; IoError on failure
+  // The six lines that open every page: "@CLS@", the three lines of the title box, "@0F@"
+  // and an empty line.
+  void WritePageHeader();
+  void Close();  // flushes and closes; IoError on failure
+
+  const std::string& name() const { return writer_.name(); }
+
+ private:
+  TextFileWriter writer_;
+};
+
+// Creates the display file and writes its opening lines: the page header, then the top and
+// the blank line of the activity summary box (written also when the summary is skipped).
+std::unique_ptr<DisplayFile> CreateDisplayFile(std::string_view output_file_name);
+
+}  // namespace varnex

@@ -1,0 +1,39 @@
+#pragma once
+// The windows of a run, the title screen, the preparation every report window gets, and the
+// closing notice.
+
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "config/config_block.h"
+#include "report/run_options.h"
+#include "support/console.h"
+#include "support/window.h"
+
+namespace varnex {
+
+// Created once, before the title screen, and kept for the whole run. check is never displayed:
+// it only makes sure that the screen is large enough for the tallest frame.
+struct WindowSet {
+  std::unique_ptr<ScreenWindow> check, summary, conference, notice, progress;
+};
+
+// Creates the five windows in order. When one cannot be created: "Failed to initialize
+// window!" and a line saying what screen VARNEX needs, then ProgramEnd{0}.
+WindowSet CreateWindows(Console& console);
+
+// The title box on rows 1 to 3 and the status bar with the board's name and phone on row 24,
+// drawn over the shaded backdrop.
+void ShowTitleScreen(Console& console, const ConfigBlock& config);
+
+// Double-line frame, title centred in the top line, shadow, bottom header (when given; the
+// callers leave it out in batch mode) right in the bottom line, white-on-blue body.
+void PrepareReportWindow(ScreenWindow& window, std::string_view title,
+                         std::optional<std::string_view> bottom_header);
+
+// Destroys the conference window and shows the notice window until a key is pressed (no wait
+// in batch mode). The notice stays on the screen.
+void ShowClosingNotice(Console& console, WindowSet& windows, const RunOptions& options);
+
+}  // namespace varnex
