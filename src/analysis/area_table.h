@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "analysis/tag_index.h"
 #include "support/bounded_text.h"
 
 namespace varnex {
@@ -41,8 +42,12 @@ class AreaTable {
   std::int32_t area_count() const { return area_count_; }
 
  private:
+  void RefreshIndex();  // rebuilds the tag index after the tags changed
+
   std::array<AreaEntry, kSlots> slots_{};
   std::int32_t area_count_ = 0;
+  TagIndex index_;
+  bool index_stale_ = true;
 };
 
 }  // namespace varnex

@@ -1,0 +1,59 @@
+#include "analysis/area_table.h"
+
+#include <string>
+
+#include "analysis/wrap_add.h"
+#include "support/char_set.h"
+#include "support/text.h"
+#include "support/text_file.h"
+
+namespace varnex {
+
+void AreaTable::Clear() {
+  area_count_ = 0;
+  for (AreaEntry& entry : slots_) entry = AreaEntry{};
+  index_stale_ = true;
+}
+
+void AreaTable::SetTag(int number, std::string_view tag) {
+  slots_[static_cast<std::size_t>(number - 1)].tag = tag;
+  index_stale_ = true;
+}
+
+void AreaTable::ReadAreasFile(std::string_view name) {
+  area_count_ = 0;
+  TextFileReader file(name);
+  file.ReadLine();  // the header line, whatever it holds
+  int next_slot = 1;
+  do {
+    const std::string line = TrimLeading(file.ReadLine());
+    if (line.empty() || line.front() == ';') continue;
+    // An area line: the path (or a word beginning with a capital P for a passthrough area),
+    // then the tag. Lines past the last slot still count as areas; their tags have no slot.
+    area_count_ = WrapAdd(area_count_, 1);
+    if (next_slot > kSlots) continue;
+    const std::string_view tag = WordAt(2, line, BlankOnly());
+    if (line.front() == 'P')
+      SetTag(next_slot, std::string(1, PASSTHROUGH_MARK).append(tag));
+    else
+      SetTag(next_slot, tag);
+    ++next_slot;
+  } while (!file.AtEnd());
+}
+
+void AreaTable::RefreshIndex() {
+  std::array<std::string_view, kSlots> tags;
+  for (std::size_t i = 0; i < slots_.size(); ++i) tags[i] = slots_[i].tag.view();
+  index_.Build(tags);
+  index_stale_ = false;
+}
+
+void AreaTable::AddTossed(std::string_view tag, std::int32_t count) {
+  if (index_stale_) RefreshIndex();
+  for (const TagIndex::Hit hit : index_.Find(tag)) {
+    std::int32_t& tossed = slots_[hit.slot].tossed;
+    tossed = WrapAddTimes(tossed, count, hit.times);
+  }
+}
+
+}  // namespace varnex
