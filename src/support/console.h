@@ -49,6 +49,9 @@ class Screen {
   int rows() const { return rows_; }
   Cell& at(int column, int row) { return cells_[Index(column, row)]; }
   const Cell& at(int column, int row) const { return cells_[Index(column, row)]; }
+  bool contains(int column, int row) const {
+    return column >= 1 && column <= kColumns && row >= 1 && row <= rows_;
+  }
   // The characters of one row (columns first..last) as a text, for tests and plain output.
   std::string RowText(int row, int first = 1, int last = kColumns) const;
 
@@ -151,6 +154,8 @@ class Console {
   void CheckBreak();  // Ctrl-Break: empty the keyboard, "^C", restore, end with exit code 130
   void Put(char c);
   void ScrollUp();
+  std::optional<Key> NextKey();  // a pending key first, else a blocking read
+  void DropKeys();               // pending keys and those the back end has waiting
 
   std::unique_ptr<ConsoleBackend> backend_;
   Screen screen_;
