@@ -1,0 +1,76 @@
+#include "config/config_dialog.h"
+
+#include <string>
+#include <string_view>
+
+#include "config/config_block.h"
+#include "config/exe_patcher.h"
+#include "support/console.h"
+#include "support/file_names.h"
+#include "support/io_error.h"
+
+namespace varnex {
+namespace {
+
+// Text-mode colour numbers of the dialogue.
+constexpr std::uint8_t kHeadingColour = 14;
+constexpr std::uint8_t kTitleColour = 15;
+constexpr std::uint8_t kWarningColour = 13;
+constexpr std::uint8_t kQuestionColour = 11;
+constexpr std::uint8_t kAnswerColour = 10;
+
+// The ownership notice after the program's name and version: 49 characters, a blank first.
+constexpr std::string_view kOwnershipNotice = " - (c) The VARNEX developers. All rights reserved";
+static_assert(kOwnershipNotice.size() == 49 && kOwnershipNotice.front() == ' ');
+
+// Asks one question: the question line, the hint with the current value in brackets, then
+// the answer typed in the answer colour. An answer that compares above one blank replaces the
+// value, cut to the field's capacity; anything else (an empty line, one blank, a line that
+// starts with a control character) keeps it.
+template <std::size_t N>
+void Ask(Console& console, std::string_view question, std::string_view hint, FixedText<N>& field) {
+  console.SetForeground(kQuestionColour);
+  console.WriteLine(question);
+  std::string prompt(hint);
+  prompt += field.view();
+  prompt += "] : ";
+  console.Write(prompt);
+  console.SetForeground(kAnswerColour);
+  const std::string answer = console.ReadLine();
+  // std::string_view compares unsigned character codes, the order of the stored texts.
+  if (std::string_view(answer) > std::string_view(" ")) field.assign(answer);
+}
+
+}  // namespace
+
+void ConfigureInteractively(Console& console) {
+  console.ClearScreen();
+  console.SetForeground(kHeadingColour);
+  console.WriteLine(std::string("VARNEX ") + std::string(VersionText) + std::string(kOwnershipNotice));
+  console.WriteLine();
+  console.SetForeground(kTitleColour);
+  console.WriteLine("Configuration Routine");
+  console.WriteLine();
+
+  if (!FileExists("VARNEX.EXE")) {
+    console.SetForeground(kWarningColour);
+    console.WriteLine("Change to the directory that contains VARNEX.EXE and ");
+    console.WriteLine("execute \"VARNEX /INIT\" to configure VARNEX.");
+    throw ProgramEnd{0};
+  }
+
+  ConfigBlock& block = Config();
+  Ask(console, "Enter the name of the Sorrel log.", "(12 characters) [", block.LogFileName);
+  Ask(console, "Enter the name of the Areas.bbs file.", "(12 characters) [", block.AreasFileName);
+  // The field keeps up to 255 characters; the hint has always said 16.
+  Ask(console, "Enter the path/name of the output file.", "(16 characters) [", block.OutputFileName);
+  Ask(console, "Enter your BBS Name.", "(45 characters) [", block.BbsName);
+  Ask(console, "Enter your BBS phone number.", "(16 characters) [", block.BbsPhone);
+  Ask(console, "Enter your @COLOR@ screen viewer name.", "(12 characters) [", block.ViewerName);
+
+  if (block.RunCount == 0) block.RunCount = 1;
+  StoreConfiguration(console);  // its messages come in the answer colour, still set
+  throw ProgramEnd{0};
+}
+
+}  // namespace varnex

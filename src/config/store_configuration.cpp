@@ -1,0 +1,14 @@
+#include "config/exe_patcher.h"
+#include "support/console.h"
+#include "support/file_names.h"
+
+namespace varnex {
+
+void StoreConfiguration(Console& console) {
+  // The name has no directory: the VARNEX.EXE of the current directory is patched, whichever
+  // directory the program was started from. Its letter case is matched as FileExists does.
+  std::string_view message = StoreMessage(StoreBlock(ResolveName("VARNEX.EXE"), Config()));
+  if (!message.empty()) console.WriteLine(message);
+}
+
+}  // namespace varnex
