@@ -1,0 +1,83 @@
+#include "report/box_lines.h"
+
+#include "report/ownership_notice.h"
+#include "support/text.h"
+
+namespace varnex {
+namespace {
+
+// Code page 437 box glyphs.
+constexpr char kLightTopLeft = '\xDA', kLightTopRight = '\xBF';
+constexpr char kLightBottomLeft = '\xC0', kLightBottomRight = '\xD9';
+constexpr char kLightHorizontal = '\xC4', kLightVertical = '\xB3';
+constexpr char kDoubleTopLeft = '\xC9', kDoubleTopRight = '\xBB';
+constexpr char kDoubleBottomLeft = '\xC8', kDoubleBottomRight = '\xBC';
+constexpr char kDoubleHorizontal = '\xCD', kDoubleVertical = '\xBA';
+
+constexpr std::size_t kHeaderInnerWidth = 77;  // between the two corners of the title box
+constexpr std::uint8_t kNoticeField = 31;
+
+std::string Repeat(char c, std::size_t count) { return std::string(count, c); }
+
+// "   @1A@<left>", the inside, "<right>@0F@": a box line in the frame colour.
+std::string BoxLine(char left, std::string_view inside, std::string_view right_code, char right) {
+  std::string line = "   @1A@";
+  line += left;
+  line += inside;
+  line += right_code;
+  line += right;
+  line += "@0F@";
+  return line;
+}
+
+std::string TitledTop(std::size_t run, std::string_view title) {
+  std::string inside = Repeat(kDoubleHorizontal, run);
+  inside += "@2F@";
+  inside += title;
+  inside += "@1A@";
+  inside += Repeat(kDoubleHorizontal, run);
+  return BoxLine(kDoubleTopLeft, inside, {}, kDoubleTopRight);
+}
+
+}  // namespace
+
+std::string PageHeaderTop() {
+  return "@31@" + std::string(1, kLightTopLeft) + Repeat(kLightHorizontal, kHeaderInnerWidth) + kLightTopRight;
+}
+
+std::string PageHeaderTitle() {
+  std::string line = "@31@";
+  line += kLightVertical;
+  line += " VARNEX ";
+  line += PadRight(kOwnershipNotice.substr(0, kNoticeField), kNoticeField);
+  line += "  Sorrel Log Analyzer - v1.0 (BETA)";
+  line += "   ";
+  line += kLightVertical;
+  return line;
+}
+
+std::string PageHeaderBottom() {
+  return "@31@" + std::string(1, kLightBottomLeft) + Repeat(kLightHorizontal, kHeaderInnerWidth) +
+         kLightBottomRight;
+}
+
+std::string SummaryBoxTop() { return TitledTop(27, " ACTIVITY SUMMARY "); }
+
+std::string SummaryBoxBlank() { return BoxLine(kDoubleVertical, Repeat(' ', 72), "@1A@", kDoubleVertical); }
+
+std::string SummaryBoxBottom() {
+  return BoxLine(kDoubleBottomLeft, Repeat(kDoubleHorizontal, 72), "@1A@", kDoubleBottomRight);
+}
+
+std::string ConferenceBoxTop() { return TitledTop(25, " Conference Activity "); }
+
+std::string ConferenceBoxBlank() { return BoxLine(kDoubleVertical, Repeat(' ', 71), "@1A@", kDoubleVertical); }
+
+std::string ConferenceBoxBottom() {
+  std::string inside = Repeat(kDoubleHorizontal, 22);
+  inside += " @1D@\x10 @1F@denotes a passthrough area@1A@ ";
+  inside += Repeat(kDoubleHorizontal, 19);
+  return BoxLine(kDoubleBottomLeft, inside, "@1A@", kDoubleBottomRight);
+}
+
+}  // namespace varnex

@@ -1,0 +1,193 @@
+#include "report/conference_listing.h"
+
+#include <string>
+
+#include "report/box_lines.h"
+#include "report/window_set.h"
+#include "support/picture.h"
+#include "support/text.h"
+
+namespace varnex {
+namespace {
+
+constexpr std::uint8_t kYellow = 14, kWhite = 15, kMagenta = 13;
+constexpr std::uint8_t kTagWidth = 20;
+constexpr std::size_t kTagCapacity = 30;
+
+constexpr std::string_view kLeftStart = "   @1A@\xBA   @1E@ ";
+constexpr std::string_view kRightStart = " @1E@ ";
+constexpr std::string_view kRowEnd = "@1A@\xBA@0F@";
+
+// The legend in the conference window's bottom frame line: its leading blank plain blue, the
+// mark light magenta, its words white on blue, the double line in the frame's colour; only
+// " Press any key " keeps the header colour.
+void RecolorLegend(Console& console, const ScreenWindow& window) {
+  const Rect frame = window.frame();
+  const int row = frame.y2;
+  const int start = frame.x2 - static_cast<int>(PassthroughLegend.size());  // ends left of the corner
+  console.RecolorCells(1, row, start, 0x11);
+  console.RecolorCells(26, row, start + 2, 0x1F);
+  console.RecolorCells(1, row, start + 1, 0x1D);
+  console.RecolorCells(8, row, start + 28, 0x1A);
+}
+
+// The state of one listing: the entries on the current page, and where the output goes.
+class Listing {
+ public:
+  Listing(Console& console, DisplayFile& file, const RunOptions& options)
+      : console_(console), file_(file), options_(options) {}
+
+  std::int32_t listed() const { return listed_; }
+
+  // Makes the page break when the page is full, then shows the area when it has messages.
+  void WriteAreaEntry(std::int32_t count, std::string_view stored_tag) {
+    if (listed_ > PageEntryLimit) PageBreak();
+    const std::string tag = PadRight(stored_tag, kTagWidth);
+    const std::string number = FormatPicture("#######", static_cast<double>(count));
+    if (count <= 0) return;
+    ++listed_;
+    const bool left = listed_ % 2 == 1;
+    const bool passthrough = tag.front() == kShownPassthroughMark;
+    if (left)
+      WriteLeft(number, tag, passthrough);
+    else
+      WriteRight(number, tag, passthrough);
+  }
+
+ private:
+  void PageBreak() {
+    file_.WriteLine(ConferenceBoxBlank());
+    file_.WriteLine(ConferenceBoxBottom());
+    file_.WriteLine();
+    file_.WriteLine("@0F@");
+    file_.WriteLine("   @PAUSE@");
+    file_.WritePageHeader();
+    file_.WriteLine(ConferenceBoxTop());
+    file_.WriteLine(ConferenceBoxBlank());
+    listed_ = 0;
+    console_.FlushKeyboard();
+    if (!options_.batch) {
+      console_.WaitForKey();
+      console_.ClearScreen();
+      console_.WriteLine();
+    }
+  }
+
+  // The mark in magenta between white blanks, then the rest of the tag.
+  void ShowMarked(std::string_view rest) {
+    console_.SetForeground(kWhite);
+    console_.Write(" ");
+    console_.SetForeground(kMagenta);
+    console_.Write(std::string_view(&kShownPassthroughMark, 1));
+    console_.SetForeground(kWhite);
+    console_.Write(rest);
+  }
+
+  void WriteLeft(const std::string& number, const std::string& tag, bool passthrough) {
+    console_.SetForeground(kYellow);
+    console_.Write("        ");
+    console_.Write(number);
+    std::string line(kLeftStart);
+    line += number;
+    if (passthrough) {
+      const std::string_view rest = std::string_view(tag).substr(1);
+      ShowMarked(rest);
+      console_.Write("   ");
+      line += " @1D@\x10@1F@";
+      line += rest;
+      line += "    ";
+    } else {
+      console_.SetForeground(kWhite);
+      console_.Write(" - ");
+      console_.Write(tag);
+      console_.Write(" ");
+      line += " - @1F@";
+      line += tag;
+      line += "  ";
+    }
+    file_.Write(line);
+  }
+
+  void WriteRight(const std::string& number, const std::string& tag, bool passthrough) {
+    console_.SetForeground(kYellow);
+    console_.Write(" ");
+    console_.Write(number);
+    std::string line(kRightStart);
+    line += number;
+    if (passthrough) {
+      const std::string_view rest = std::string_view(tag).substr(1);
+      ShowMarked(rest);
+      console_.WriteLine();
+      line += " @1D@\x10@1F@";
+      line += rest;
+      line += "     ";
+    } else {
+      console_.SetForeground(kWhite);
+      console_.Write(" - ");
+      console_.Write(tag);
+      console_.WriteLine(" ");
+      line += " - @1F@";
+      line += tag;
+      line += "   ";
+    }
+    line += kRowEnd;
+    file_.WriteLine(line);
+  }
+
+  Console& console_;
+  DisplayFile& file_;
+  const RunOptions& options_;
+  std::int32_t listed_ = 0;
+};
+
+// The stored mark replaced by the shown mark and a blank, the whole cut to the tag's capacity.
+std::string ShownPassthroughTag(std::string_view stored) {
+  std::string shown = std::string(1, kShownPassthroughMark) + " ";
+  shown += stored.substr(1);
+  if (shown.size() > kTagCapacity) shown.resize(kTagCapacity);
+  return shown;
+}
+
+}  // namespace
+
+void WriteConferenceActivity(Console& console, ScreenWindow& conference_window, DisplayFile& file,
+                             AreaTable& areas, const RunOptions& options) {
+  std::optional<std::string_view> bottom_header;
+  if (!options.batch) bottom_header = options.hide_passthrough ? " Press any key " : PassthroughLegend;
+  PrepareReportWindow(conference_window, " Conference Activity Summary ", bottom_header);
+  DisplayWindow(conference_window);
+  if (!options.batch && !options.hide_passthrough) RecolorLegend(console, conference_window);
+  console.HideCursor();
+  console.WriteLine();
+  console.FlushKeyboard();
+
+  file.WritePageHeader();
+  file.WriteLine(ConferenceBoxTop());
+  file.WriteLine(ConferenceBoxBlank());
+
+  Listing listing(console, file, options);
+  for (int slot = 1; slot <= AreaTable::kSlots; ++slot) {
+    const AreaEntry& entry = areas.slot(slot);
+    const bool marked = !entry.tag.empty() && entry.tag[0] == PASSTHROUGH_MARK;
+    if (options.hide_passthrough) {
+      if (!marked) listing.WriteAreaEntry(entry.tossed, entry.tag.view());
+      continue;
+    }
+    if (marked) areas.SetTag(slot, ShownPassthroughTag(entry.tag.view()));
+    listing.WriteAreaEntry(entry.tossed, areas.slot(slot).tag.view());
+  }
+
+  console.FlushKeyboard();
+  console.WriteLine();
+  if (!options.batch) console.WaitForKey();
+
+  // A last row with only its left entry is completed to the box's width.
+  if (listing.listed() % 2 == 1) file.WriteLine(std::string(35, ' ') + std::string(kRowEnd));
+  file.WriteLine(ConferenceBoxBlank());
+  file.WriteLine(ConferenceBoxBottom());
+  file.WriteLine();
+  file.WriteLine();
+  file.WriteLine("   @0F@@PAUSE@");
+}
+
+}  // namespace varnex

@@ -1,0 +1,115 @@
+#include "report/window_set.h"
+
+#include <array>
+
+#include "report/ownership_notice.h"
+#include "support/io_error.h"
+#include "support/text.h"
+
+namespace varnex {
+namespace {
+
+constexpr std::uint32_t kWindowOptions = Framed | ClearOnDisplay | KeepContents;
+
+// Double lines on all four sides: corners top left, bottom left, top right, bottom right,
+// then the top, bottom, left and right lines.
+constexpr FrameChars kDoubleLineFrame{'\xC9', '\xC8', '\xBB', '\xBC', '\xCD', '\xCD', '\xBA', '\xBA'};
+
+constexpr TextAttr kFrameColour = 0x1A, kHeaderColour = 0x2F, kShadowColour = 0x08, kBodyColour = 0x1F;
+constexpr TextAttr kMonoFrame = 0x0F, kMonoHeader = 0x0F, kMonoShadow = 0x70, kMonoBody = 0x0F;
+
+constexpr int kHeaderCentred = 3, kHeaderBottomRight = 7;
+
+constexpr std::uint8_t kScreenWidth = 80;
+constexpr std::uint8_t kNoticeField = 32;
+constexpr std::uint8_t kNoticeLineWidth = 64;
+constexpr int kStatusRow = 24;
+
+constexpr std::array<std::string_view, 3> kClosingNotice{
+    " This is a PREVIEW beta version of VARNEX. As the Sorrel log",
+    " evolves in the next couple of months VARNEX will provide",
+    " much more useful details of Sorrel's log statistics.",
+};
+
+std::unique_ptr<ScreenWindow> MakeWindow(Console& console, const Rect& interior) {
+  return ScreenWindow::Create(console, interior.x1, interior.y1, interior.x2, interior.y2, StandardColours(),
+                              kWindowOptions);
+}
+
+}  // namespace
+
+WindowSet CreateWindows(Console& console) {
+  WindowSet set;
+  // The first one spans rows 4 to 25 with its frame: the tallest of them, the test that the
+  // screen has the rows the report needs.
+  set.check = MakeWindow(console, {5, 5, 75, 24});
+  set.summary = MakeWindow(console, {8, 7, 72, 18});
+  set.conference = MakeWindow(console, {4, 6, 76, 20});
+  set.notice = MakeWindow(console, {8, 12, 72, 17});
+  set.progress = MakeWindow(console, {10, 12, 70, 14});
+  if (!set.check || !set.summary || !set.conference || !set.notice || !set.progress) {
+    console.WriteLine("Failed to initialize window!");
+    console.WriteLine("VARNEX needs a text screen of at least 80 columns and 25 rows.");
+    throw ProgramEnd{0};
+  }
+  return set;
+}
+
+void ShowTitleScreen(Console& console, const ConfigBlock& config) {
+  // Blue on cyan: only the low three bits of a background colour count, so 11 gives cyan.
+  console.SetBackground(11);
+  console.SetForeground(1);
+  console.MoveCursor(1, 1);
+  // Each line fills a whole row, so the next one starts on the row below without a line end.
+  console.Write("\xDA" + std::string(78, '\xC4') + "\xBF");
+  std::string title = "\xB3 VARNEX ";
+  title += PadRight(kOwnershipNotice.substr(0, kNoticeField), kNoticeField);
+  title += "  Sorrel Log Analyzer - v1.0 <BETA>";
+  title += "   \xB3";
+  console.Write(title);
+  console.Write("\xC0" + std::string(78, '\xC4') + "\xD9");
+
+  // The status bar: solid light grey, the board's name in red and its phone in black on it.
+  console.SetBackground(7);
+  console.SetForeground(7);
+  console.MoveCursor(1, kStatusRow);
+  console.Write(std::string(kScreenWidth, '\xDB'));
+  console.MoveCursor(1, kStatusRow);
+  console.SetForeground(4);
+  console.Write("      ");
+  console.Write(config.BbsName.view());
+  console.SetForeground(0);
+  console.Write("   ");
+  console.Write(config.BbsPhone.view());
+  console.SetBackground(0);
+}
+
+void PrepareReportWindow(ScreenWindow& window, std::string_view title,
+                         std::optional<std::string_view> bottom_header) {
+  window.SetFrameChars(kDoubleLineFrame);
+  window.SetFrameColours(kFrameColour, kMonoFrame);
+  window.AddHeader(title, kHeaderCentred, kHeaderColour, kMonoHeader);
+  // Two columns to the right and one row below, attributes only.
+  window.AddShadow(0, 0, kShadowColour, kMonoShadow);
+  if (bottom_header) window.AddHeader(*bottom_header, kHeaderBottomRight, kHeaderColour, kMonoHeader);
+  window.SetTextColours(kBodyColour, kMonoBody);
+}
+
+void ShowClosingNotice(Console& console, WindowSet& windows, const RunOptions& options) {
+  DestroyWindow(windows.conference);
+  PrepareReportWindow(*windows.notice, " VARNEX v1.0 <beta> ",
+                      options.batch ? std::nullopt : std::optional<std::string_view>(" Press any key "));
+  DisplayWindow(*windows.notice);
+  console.HideCursor();
+  console.WriteLine();
+  console.SetForeground(14);
+  for (std::string_view line : kClosingNotice) console.WriteLine(CenterText(line, kNoticeLineWidth));
+  console.SetForeground(15);
+  // A key pressed during the run does not end the notice.
+  console.FlushKeyboard();
+  if (!options.batch) console.WaitForKey();
+  console.NormalCursor();
+  console.MoveCursor(1, kStatusRow);
+}
+
+}  // namespace varnex
