@@ -12,7 +12,13 @@ constexpr std::array<unsigned char, 38> kBuiltInHigh = {
     128, 154, 69,  65,  142, 65,  143, 128, 69,  69,  69,  73,  73,  73,  142, 143, 144, 146, 146,
     79,  153, 79,  85,  85,  89,  153, 154, 155, 156, 157, 158, 159, 65,  73,  79,  85,  165, 165};
 
-std::array<unsigned char, 256> MakeCapitals(CapitalsMapping high) {
+constexpr unsigned char BuiltInHigh(unsigned char code) {
+  if (code >= 128 && code <= 165) return kBuiltInHigh[code - 128];
+  return code;
+}
+
+template <typename Mapping>
+constexpr std::array<unsigned char, 256> MakeCapitals(Mapping high) {
   std::array<unsigned char, 256> table{};
   for (int c = 0; c < 256; ++c) {
     if (c >= 'a' && c <= 'z')
@@ -25,15 +31,13 @@ std::array<unsigned char, 256> MakeCapitals(CapitalsMapping high) {
   return table;
 }
 
-// The mapping in force; the built-in table until a replacement is installed.
-std::array<unsigned char, 256> g_capitals = MakeCapitals(BuiltInCapital);
+// The mapping in force; the built-in table until a replacement is installed. Built at compile
+// time, so that capitals are right even for texts turned to capitals during static start-up.
+constinit std::array<unsigned char, 256> g_capitals = MakeCapitals(BuiltInHigh);
 
 }  // namespace
 
-unsigned char BuiltInCapital(unsigned char code) {
-  if (code >= 128 && code <= 165) return kBuiltInHigh[code - 128];
-  return code;
-}
+unsigned char BuiltInCapital(unsigned char code) { return BuiltInHigh(code); }
 
 void InitCapitals() { g_capitals = MakeCapitals(BuiltInCapital); }
 void SetCapitalsMapping(CapitalsMapping mapping) { g_capitals = MakeCapitals(mapping); }
