@@ -1,0 +1,109 @@
+#include "report/display_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "expected_lines.h"
+#include "report/box_lines.h"
+#include "report_fixture.h"
+#include "support/io_error.h"
+
+namespace varnex {
+namespace {
+
+using namespace varnex::testing;
+
+TEST(DisplayFile, OpeningLinesAreThePageHeaderAndTheSummaryBoxTop) {
+  ScratchDir dir;
+  auto file = CreateDisplayFile(dir.file("VARNEX.BBS"));
+  file->Close();
+  const std::string bytes = ReadBytes(dir.file("VARNEX.BBS"));
+
+  EXPECT_EQ(bytes, Lines(ExpectedOpening()));
+  // What is left when both sections are skipped: exactly eight lines, the last one ended.
+  const std::vector<std::string> lines = SplitLines(bytes);
+  ASSERT_EQ(lines.size(), 9u);
+  EXPECT_EQ(lines.back(), "");
+  EXPECT_EQ(lines[0], "@CLS@");
+  for (int i = 1; i <= 3; ++i) {
+    EXPECT_EQ(lines[static_cast<std::size_t>(i)].size(), 83u) << "line " << i + 1;
+    EXPECT_EQ(VisibleWidth(lines[static_cast<std::size_t>(i)]), 79u) << "line " << i + 1;
+  }
+}
+
+TEST(DisplayFile, BoxLinesAreTheFormatsTextsAndWidths) {
+  struct Case {
+    const char* name;
+    std::string actual, expected;
+    std::size_t width;
+  };
+  const Case cases[] = {
+      {"PageHeaderTop", PageHeaderTop(), ExpectedPageHeader()[1], 79},
+      {"PageHeaderTitle", PageHeaderTitle(), ExpectedPageHeader()[2], 79},
+      {"PageHeaderBottom", PageHeaderBottom(), ExpectedPageHeader()[3], 79},
+      {"SummaryBoxTop", SummaryBoxTop(), ExpSummaryBoxTop(), 77},
+      {"SummaryBoxBlank", SummaryBoxBlank(), ExpSummaryBoxBlank(), 77},
+      {"SummaryBoxBottom", SummaryBoxBottom(), ExpSummaryBoxBottom(), 77},
+      {"ConferenceBoxTop", ConferenceBoxTop(), ExpConferenceBoxTop(), 76},
+      {"ConferenceBoxBlank", ConferenceBoxBlank(), ExpConferenceBoxBlank(), 76},
+      {"ConferenceBoxBottom", ConferenceBoxBottom(), ExpConferenceBoxBottom(), 76},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.actual, c.expected) << c.name;
+    EXPECT_EQ(VisibleWidth(c.expected), c.width) << c.name;
+  }
+}
+
+TEST(DisplayFile, ReplacesAnExistingFileFoundIgnoringLetterCase) {
+  ScratchDir dir;
+  {
+    std::ofstream old(dir.file("varnex.bbs"), std::ios::binary);
+    old << std::string(5000, 'x');
+  }
+  auto file = CreateDisplayFile(dir.file("VARNEX.BBS"));
+  file->Close();
+
+  EXPECT_EQ(ReadBytes(dir.file("varnex.bbs")), Lines(ExpectedOpening()));
+  // No second file beside the existing one.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1);
+}
+
+TEST(DisplayFile, CreationFailureRaisesIoErrorWithTheSystemsErrorNumber) {
+  ScratchDir dir;
+  std::filesystem::create_directory(dir.path() / "REPORTS");
+  struct Case {
+    std::string name;
+    int code;
+  };
+  const Case cases[] = {
+      {dir.file("NO_SUCH_DIR/VARNEX.BBS"), ENOENT},
+      {dir.file("REPORTS"), EISDIR},  // the name is taken by a directory
+  };
+  for (const Case& c : cases) {
+    try {
+      CreateDisplayFile(c.name);
+      ADD_FAILURE() << c.name << " was created";
+    } catch (const IoError& error) {
+      EXPECT_EQ(error.code(), c.code) << c.name;
+      EXPECT_EQ(error.file(), c.name);
+    }
+  }
+}
+
+TEST(DisplayFile, FailedWriteRaisesIoError) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  try {
+    auto file = CreateDisplayFile("/dev/full");
+    file->Close();
+    ADD_FAILURE() << "writing to a full device succeeded";
+  } catch (const IoError& error) {
+    EXPECT_EQ(error.code(), ENOSPC);
+  }
+}
+
+}  // namespace
+}  // namespace varnex

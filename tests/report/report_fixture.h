@@ -1,0 +1,176 @@
+#pragma once
+// Helpers for the report tests: expected display-file texts written with the glyphs they show,
+// a console back end that records each wait for a key, and a scratch directory.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/console.h"
+#include "support/scripted_backend.h"
+
+namespace varnex::testing {
+
+// Expected texts are written in UTF-8 with the box glyphs as they look and "·" for a blank;
+// G() turns them into the code page 437 bytes the file and the screen hold.
+inline std::string G(std::string_view utf8) {
+  std::string out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    if (lead < 0x80) {
+      out += static_cast<char>(lead);
+      ++i;
+      continue;
+    }
+    char32_t code = 0;
+    std::size_t length = lead >= 0xE0 ? 3 : 2;
+    code = lead & (length == 3 ? 0x0F : 0x1F);
+    for (std::size_t k = 1; k < length; ++k) code = (code << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    i += length;
+    switch (code) {
+      case U'·': out += ' '; break;
+      case U'┌': out += '\xDA'; break;
+      case U'┐': out += '\xBF'; break;
+      case U'└': out += '\xC0'; break;
+      case U'┘': out += '\xD9'; break;
+      case U'─': out += '\xC4'; break;
+      case U'│': out += '\xB3'; break;
+      case U'╔': out += '\xC9'; break;
+      case U'╗': out += '\xBB'; break;
+      case U'╚': out += '\xC8'; break;
+      case U'╝': out += '\xBC'; break;
+      case U'═': out += '\xCD'; break;
+      case U'║': out += '\xBA'; break;
+      case U'►': out += '\x10'; break;
+      case U'█': out += '\xDB'; break;
+      case U'░': out += '\xB0'; break;
+      default: ADD_FAILURE() << "no code page 437 glyph for U+" << std::hex << static_cast<std::uint32_t>(code);
+    }
+  }
+  return out;
+}
+
+// A glyph (or blank) repeated.
+inline std::string Rep(std::string_view utf8_glyph, std::size_t count) {
+  const std::string one = G(utf8_glyph);
+  std::string out;
+  for (std::size_t i = 0; i < count; ++i) out += one;
+  return out;
+}
+
+// The columns a display-file line takes on the caller's screen: "@XY@" colour codes, "@CLS@"
+// and "@PAUSE@" take none.
+inline std::size_t VisibleWidth(std::string_view line) {
+  auto hex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); };
+  std::size_t width = 0;
+  for (std::size_t i = 0; i < line.size();) {
+    if (line[i] == '@') {
+      if (line.substr(i, 5) == "@CLS@") { i += 5; continue; }
+      if (line.substr(i, 7) == "@PAUSE@") { i += 7; continue; }
+      if (i + 3 < line.size() && hex(line[i + 1]) && hex(line[i + 2]) && line[i + 3] == '@') { i += 4; continue; }
+    }
+    ++width;
+    ++i;
+  }
+  return width;
+}
+
+// Joins lines with CR LF after every one, the last included.
+inline std::string Lines(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& line : lines) out += line + "\r\n";
+  return out;
+}
+
+// Splits a file's bytes at CR LF; what follows the last CR LF (nothing, in a good file) is
+// the last element.
+inline std::vector<std::string> SplitLines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = bytes.find("\r\n", start);
+    if (end == std::string::npos) break;
+    lines.push_back(bytes.substr(start, end - start));
+    start = end + 2;
+  }
+  lines.push_back(bytes.substr(start));
+  return lines;
+}
+
+inline std::string ReadBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A fresh directory, removed with everything in it at the end of the test.
+class ScratchDir {
+ public:
+  ScratchDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "varnex-report-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
+    path_ = pattern;
+  }
+  ~ScratchDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  std::string file(std::string_view name) const { return (path_ / name).string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// The scripted back end, with the user pressing a key whenever the program waits for one with
+// the keyboard empty. Each such wait is recorded with the screen as it stood, and the key it
+// brings is left for the program (a wait must not take it).
+class WaitingBackend : public ScriptedBackend {
+ public:
+  using ScriptedBackend::ScriptedBackend;
+
+  std::optional<Key> ReadKey() override {
+    if (KeyWaiting()) return ScriptedBackend::ReadKey();
+    waits_.push_back(last_frame() ? last_frame()->screen : Screen(Rows()));
+    return Key{' '};
+  }
+
+  const std::vector<Screen>& waits() const { return waits_; }
+
+ private:
+  std::vector<Screen> waits_;
+};
+
+// A console on a WaitingBackend, with the back end kept at hand.
+struct TestConsole {
+  explicit TestConsole(int rows = 25, bool monochrome = false) {
+    auto owned = std::make_unique<WaitingBackend>(rows, monochrome);
+    backend = owned.get();
+    console = std::make_unique<Console>(std::move(owned));
+  }
+  Screen& screen() { return console->screen(); }
+  WaitingBackend* backend = nullptr;
+  std::unique_ptr<Console> console;
+};
+
+// The attributes of the cells columns first..last of a row.
+inline std::vector<TextAttr> RowAttrs(const Screen& screen, int row, int first, int last) {
+  std::vector<TextAttr> attrs;
+  for (int column = first; column <= last; ++column) attrs.push_back(screen.at(column, row).attr);
+  return attrs;
+}
+
+inline std::vector<TextAttr> Attrs(TextAttr attr, std::size_t count) { return std::vector<TextAttr>(count, attr); }
+
+}  // namespace varnex::testing
