@@ -246,12 +246,15 @@ void Console::DelayMs(std::uint16_t ms) {
 
 bool Console::KeyWaiting() {
   CheckBreak();
-  return !pending_.empty() || backend_->KeyWaiting();
+  const bool waiting = !pending_.empty() || backend_->KeyWaiting();
+  CheckBreak();  // the look at the keyboard may have found a Ctrl-Break
+  return waiting;
 }
 
 void Console::FlushKeyboard() {
   CheckBreak();
   DropKeys();
+  CheckBreak();
 }
 
 void Console::DropKeys() {

@@ -56,7 +56,6 @@ std::optional<std::string> ScriptedBackend::ReadPlainLine() {
 }
 
 bool ScriptedBackend::TakeBreak() {
-  TakeQueuedBreaks();
   const bool was = break_;
   break_ = false;
   return was;

@@ -33,7 +33,8 @@ class ScriptedBackend : public ConsoleBackend {
   // Queues keystrokes by character code; a code 0 is a key without a character code.
   void PushKeys(std::string_view codes);
   void PushKey(Key key);
-  // Queues a Ctrl-Break: when the keyboard reaches it the break flag is set.
+  // Queues a Ctrl-Break: when a look at the keyboard or a read reaches it, the break flag is
+  // set (the keys before it are read as usual).
   void PushBreak();
   // Sets the break flag now, as if Ctrl-Break had just been pressed.
   void RaiseBreak() { break_ = true; }
