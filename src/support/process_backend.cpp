@@ -1,4 +1,5 @@
-// The back end for this process, chosen by what standard output and standard input are.
+// The back end for this process, chosen by what standard output and standard input are:
+// either may be a terminal while the other is not.
 
 #include <unistd.h>
 
@@ -7,13 +8,21 @@
 #include "support/console.h"
 #include "support/plain_backend.h"
 #include "support/stream_key_input.h"
+#include "support/terminal_backend.h"
 #include "support/terminal_guard.h"
+#include "support/tty_key_input.h"
 
 namespace varnex {
 
 std::unique_ptr<ConsoleBackend> MakeProcessBackend() {
   InstallTerminalGuard();
-  std::unique_ptr<KeyInput> keys = std::make_unique<StreamKeyInput>(STDIN_FILENO);
+  std::unique_ptr<KeyInput> keys;
+  if (::isatty(STDIN_FILENO)) {
+    keys = std::make_unique<TtyKeyInput>(STDIN_FILENO);
+  } else {
+    keys = std::make_unique<StreamKeyInput>(STDIN_FILENO);
+  }
+  if (::isatty(STDOUT_FILENO)) return std::make_unique<TerminalBackend>(STDOUT_FILENO, std::move(keys));
   return std::make_unique<PlainBackend>(STDOUT_FILENO, std::move(keys));
 }
 
