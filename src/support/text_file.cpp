@@ -97,7 +97,14 @@ std::string_view TextFileReader::ReadLine() {
         ++pos_;
         pending_lf_ = true;
       }
-      return std::string_view(first, std::min(length, kMaxLine));
+      const std::string_view line(first, std::min(length, kMaxLine));
+      // AtEnd reads the next block when at most the LF is left in this one; the line must not
+      // live in the block then.
+      if (end_ - pos_ <= 1) {
+        carry_.assign(line);
+        return carry_;
+      }
+      return line;
     }
     std::size_t room = kMaxLine - carry_.size();
     carry_.append(first, std::min(length, room));

@@ -23,7 +23,8 @@ class TextFileReader {
   TextFileReader& operator=(const TextFileReader&) = delete;
 
   // The next line, without its line end, at most 255 characters. The view stays valid until
-  // the next call. At the end of the file it gives the empty line.
+  // the next call of ReadLine (AtEnd leaves it alone). At the end of the file it gives the
+  // empty line.
   std::string_view ReadLine();
 
   // True at the end of the file or before a code 26: what the loops that read "until the end
