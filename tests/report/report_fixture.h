@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -110,6 +111,22 @@ inline std::vector<std::string> SplitLines(const std::string& bytes) {
 inline std::string ReadBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The file's bytes must be the lines, each ended by CR LF; on a difference the first line that
+// differs is reported rather than the whole file.
+inline void ExpectFileLines(const std::string& bytes, const std::vector<std::string>& expected) {
+  if (bytes == Lines(expected)) return;
+  const std::vector<std::string> actual = SplitLines(bytes);
+  for (std::size_t i = 0; i < std::max(actual.size(), expected.size() + 1); ++i) {
+    const std::string want = i < expected.size() ? expected[i] : (i == expected.size() ? "" : "<nothing>");
+    const std::string got = i < actual.size() ? actual[i] : "<nothing>";
+    if (want != got) {
+      ADD_FAILURE() << "line " << i + 1 << " of " << expected.size() << " differs\n  expected: "
+                    << ::testing::PrintToString(want) << "\n  actual:   " << ::testing::PrintToString(got);
+      return;
+    }
+  }
 }
 
 // A fresh directory, removed with everything in it at the end of the test.
