@@ -1,3 +1,34 @@
 // Entry point: builds the console for this process, runs the driver, and turns an
 // input/output failure into the one-line report and its exit code.
-int main() { return 0; }
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "driver/run.h"
+#include "support/console.h"
+#include "support/io_error.h"
+
+int main(int argc, char** argv) {
+  // A closed standard output is a failed console write, reported like any other.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::vector<std::string> arguments;
+  for (int i = 1; i < argc; ++i) arguments.emplace_back(std::string(argv[i]).substr(0, 255));
+
+  int exit_code = 0;
+  try {
+    // The console gives the terminal back when it goes, before anything below is printed.
+    varnex::Console console(varnex::MakeProcessBackend());
+    exit_code = varnex::RunVarnex(console, arguments);
+    console.Release();
+  } catch (const varnex::ProgramEnd& end) {
+    exit_code = end.exit_code;
+  } catch (const varnex::IoError& failure) {
+    std::fprintf(stderr, "VARNEX: input/output failure %d on %s: %s\n", failure.code(), failure.file().c_str(),
+                 std::strerror(failure.code()));
+    exit_code = failure.code();
+  }
+  return exit_code;
+}

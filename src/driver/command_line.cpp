@@ -1,0 +1,53 @@
+#include "driver/command_line.h"
+
+#include <array>
+#include <string_view>
+
+#include "support/console.h"
+#include "support/text.h"
+
+namespace varnex {
+
+CommandAction ParseCommandLine(const std::vector<std::string>& arguments, RunOptions& options,
+                               ConfigBlock& config) {
+  for (const std::string& argument : arguments) {
+    const std::string word = UpperCase(argument);
+    if (word == "/H" || word == "H" || word == "/?" || word == "?") return CommandAction::Help;
+    if (word == "/INIT") return CommandAction::Configure;
+    if (word == "/A") options.conference_only = true;
+    else if (word == "/S") options.summary_only = true;
+    else if (word == "/B") options.batch = true;
+    else if (word == "/D") options.view_after = true;
+    else if (word == "/P") options.hide_passthrough = true;
+    else if (word.starts_with("/F")) config.LogFileName.assign(std::string_view(word).substr(2));
+    else if (!options.batch && !options.summary_only && !options.conference_only)
+      return CommandAction::Help;  // unrecognised, and no "/A", "/S" or "/B" before it
+  }
+  return CommandAction::Run;
+}
+
+void ShowHelpScreen(Console& console) {
+  static constexpr std::array<std::string_view, 9> kSwitches = {
+      "/INIT - Configuration",
+      "/?    - This help screen",
+      "/A    - display only the message per conference info",
+      "/P    - Do not display PASSTHROUGH areas",
+      "/S    - Display only the summary info",
+      "/B    - Batch mode",
+      "/F    - Sorrel Config file name",
+      "/D    - Display output file with configured @COLOR@ screen viewer",
+      "        after execution (disabled if used with /B option)",
+  };
+  console.ClearScreen();
+  console.SetForeground(14);
+  console.WriteLine("VARNEX " + std::string(VersionText) + std::string(kHelpOwnership));
+  console.WriteLine();
+  console.SetForeground(15);
+  console.WriteLine("Command-line parameters : ");
+  console.WriteLine();
+  console.SetForeground(11);
+  for (std::string_view line : kSwitches) console.WriteLine(line);
+  console.NormalCursor();
+}
+
+}  // namespace varnex

@@ -1,0 +1,128 @@
+#include "driver/run.h"
+
+#include "analysis/area_table.h"
+#include "analysis/log_scanner.h"
+#include "config/config_block.h"
+#include "config/config_dialog.h"
+#include "config/exe_patcher.h"
+#include "driver/command_line.h"
+#include "driver/viewer_launch.h"
+#include "report/activity_summary.h"
+#include "report/conference_listing.h"
+#include "report/display_file.h"
+#include "report/run_options.h"
+#include "report/window_set.h"
+#include "support/console.h"
+#include "support/dates.h"
+#include "support/file_names.h"
+#include "support/io_error.h"
+#include "support/text.h"
+#include "support/text_file.h"
+#include "support/window.h"
+
+namespace varnex {
+namespace {
+
+// The records of one run, owned here and handed to each step.
+struct RunState {
+  RunOptions options;
+  AreaTable areas;
+  RunTotals totals;
+  SessionCounters session;
+};
+
+[[noreturn]] void EndProgram() { throw ProgramEnd{0}; }
+
+void StartUp(Console& console, ConfigBlock& config) {
+  InitCapitals();
+  CaptureToday();
+  if (ConfigurationNeeded(config)) ConfigureInteractively(console);
+  CountRun(config);
+  StoreConfiguration(console);
+  console.SetBackground(0);
+  console.ClearScreen();
+}
+
+void ReadCommandLine(Console& console, const std::vector<std::string>& arguments, RunState& run,
+                     ConfigBlock& config) {
+  switch (ParseCommandLine(arguments, run.options, config)) {
+    case CommandAction::Help:
+      ShowHelpScreen(console);
+      EndProgram();
+    case CommandAction::Configure:
+      ConfigureInteractively(console);
+    case CommandAction::Run:
+      break;
+  }
+}
+
+// One of the two input files suffices here; a missing areas file fails later, when it is read.
+void CheckInputFiles(Console& console, const ConfigBlock& config) {
+  if (FileExists(config.LogFileName.view()) || FileExists(config.AreasFileName.view())) return;
+  console.WriteLine("ERROR! The " + std::string(config.LogFileName.view()) + " and " +
+                    std::string(config.AreasFileName.view()) + " files must be located");
+  console.WriteLine("in the same directory VARNEX is executed from.");
+  EndProgram();
+}
+
+std::unique_ptr<TextFileReader> OpenLog(Console& console, const ConfigBlock& config) {
+  if (!FileExists(config.LogFileName.view())) {
+    console.ClearScreen();
+    console.WriteLine("Bad path to log file. \"Run VARNEX /C\"");
+    EndProgram();
+  }
+  return std::make_unique<TextFileReader>(config.LogFileName.view());
+}
+
+void ScanWithProgress(Console& console, WindowSet& windows, TextFileReader& log, RunState& run) {
+  ScreenWindow& progress = *windows.progress;
+  PrepareReportWindow(progress, " Initializing Log File Statistics ",
+                      run.options.batch ? std::nullopt : std::optional<std::string_view>(" Please wait! "));
+  DisplayWindow(progress);
+  console.HideCursor();
+  console.SetForeground(14);
+  console.WriteLine();
+  console.WriteLine();
+  console.Write(CenterText("Scanning Sorrel! log file", 61));
+  ScanLog(log, run.totals, run.session, run.areas, console);
+  DestroyWindow(windows.progress);
+}
+
+void RunSequence(Console& console, RunState& run, ConfigBlock& config) {
+  console.HideCursor();
+  run.areas.Clear();
+  ClearCounters(run.totals, run.session);
+  run.areas.ReadAreasFile(config.AreasFileName.view());
+  std::unique_ptr<TextFileReader> log = OpenLog(console, config);
+
+  WindowSet windows = CreateWindows(console);
+  console.FillRegion(1, 2, 80, console.rows() - 1, 176, 0x07);
+  ShowTitleScreen(console, config);
+  ScanWithProgress(console, windows, *log, run);
+
+  std::unique_ptr<DisplayFile> display = CreateDisplayFile(config.OutputFileName.view());
+  if (!run.options.conference_only)
+    WriteActivitySummary(console, *windows.summary, *display, run.totals, run.areas, config, run.options);
+  DestroyWindow(windows.summary);
+  if (!run.options.summary_only) WriteConferenceActivity(console, *windows.conference, *display, run.areas, run.options);
+  display->Close();
+
+  ShowClosingNotice(console, windows, run.options);
+  console.FlushKeyboard();
+  if (run.options.view_after && !run.options.batch) LaunchViewer(console, windows, config);
+  console.NormalCursor();
+}
+
+}  // namespace
+
+int RunVarnex(Console& console, const std::vector<std::string>& arguments) {
+  ConfigBlock& config = Config();
+  RunState run;
+  StartUp(console, config);
+  ReadCommandLine(console, arguments, run, config);
+  CheckInputFiles(console, config);
+  RunSequence(console, run, config);
+  return 0;
+}
+
+}  // namespace varnex

@@ -1,0 +1,149 @@
+#include "driver/viewer_launch.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+
+#include "report/window_set.h"
+#include "support/console.h"
+#include "support/window.h"
+
+extern char** environ;
+
+namespace varnex {
+namespace {
+
+bool IsPosixShell(std::string_view program) {
+  static constexpr std::array<std::string_view, 8> kShells = {"sh", "bash", "dash", "ash", "ksh", "mksh", "zsh", "busybox"};
+  const std::size_t slash = program.rfind('/');
+  const std::string_view base = slash == std::string_view::npos ? program : program.substr(slash + 1);
+  for (std::string_view shell : kShells)
+    if (base == shell) return true;
+  return false;
+}
+
+std::vector<std::string> Words(std::string_view text) {
+  std::vector<std::string> words;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && text[i] == ' ') ++i;
+    std::size_t start = i;
+    while (i < text.size() && text[i] != ' ') ++i;
+    if (i > start) words.emplace_back(text.substr(start, i - start));
+  }
+  return words;
+}
+
+void IgnoreHook(std::uint8_t, std::uint16_t) {}
+
+// Ctrl-C and Ctrl-\ belong to the child while it runs; ours are put back afterwards.
+class IgnoreInterrupts {
+ public:
+  IgnoreInterrupts() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGINT, &ignore, &old_int_);
+    ::sigaction(SIGQUIT, &ignore, &old_quit_);
+  }
+  ~IgnoreInterrupts() {
+    ::sigaction(SIGINT, &old_int_, nullptr);
+    ::sigaction(SIGQUIT, &old_quit_, nullptr);
+  }
+  IgnoreInterrupts(const IgnoreInterrupts&) = delete;
+  IgnoreInterrupts& operator=(const IgnoreInterrupts&) = delete;
+
+ private:
+  struct sigaction old_int_ {};
+  struct sigaction old_quit_ {};
+};
+
+}  // namespace
+
+std::string CommandInterpreter() {
+  const char* comspec = std::getenv("COMSPEC");
+  return (comspec && *comspec) ? std::string(comspec) : std::string("/bin/sh");
+}
+
+std::vector<std::string> ChildArguments(std::string_view command_line, bool through_interpreter,
+                                        std::string_view interpreter) {
+  if (command_line.empty()) through_interpreter = true;  // an interactive interpreter
+  std::string program, parameters;
+  if (through_interpreter) {
+    program = interpreter;
+    if (!command_line.empty()) parameters = "/C " + std::string(command_line);
+  } else {
+    const std::size_t blank = command_line.find(' ');
+    program = command_line.substr(0, blank);
+    if (blank != std::string_view::npos) parameters = command_line.substr(blank);
+  }
+  program = program.substr(0, kMaxChildText);
+  parameters = parameters.substr(0, kMaxChildText);
+
+  std::vector<std::string> arguments{program};
+  if (through_interpreter && !parameters.empty()) {
+    if (IsPosixShell(program)) {
+      arguments.emplace_back("-c");
+      arguments.push_back(parameters.substr(3));  // the shell's "-c" stands for "/C "
+      return arguments;
+    }
+    arguments.emplace_back("/C");
+    for (std::string& word : Words(std::string_view(parameters).substr(3))) arguments.push_back(std::move(word));
+    return arguments;
+  }
+  for (std::string& word : Words(parameters)) arguments.push_back(std::move(word));
+  return arguments;
+}
+
+std::int16_t RunThroughInterpreter(Console& console, std::string_view command_line, RunHook hook,
+                                   bool through_interpreter) {
+  const std::string line(command_line.substr(0, 255));
+  const std::vector<std::string> arguments = ChildArguments(line, through_interpreter, CommandInterpreter());
+  std::vector<char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+
+  hook(0, 0);
+  if (line.empty()) hook(1, 0);
+  console.Release();  // the child gets the terminal in its normal modes
+
+  int started;
+  {
+    IgnoreInterrupts ignore;
+    // The child starts with the default handling of the signals we ignore.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGINT);
+    sigaddset(&defaults, SIGQUIT);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    pid_t child = 0;
+    started = ::posix_spawnp(&child, argv[0], nullptr, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    if (started == 0) {
+      int status = 0;
+      while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+      }
+    }
+  }
+  if (!line.empty() || started != 0) hook(2, 0);
+  hook(3, 0);
+  return static_cast<std::int16_t>(started);
+}
+
+void LaunchViewer(Console& console, WindowSet& windows, const ConfigBlock& config) {
+  DestroyWindow(windows.notice);
+  console.SetBackground(0);
+  console.ClearScreen();
+  const std::string command_line =
+      std::string(config.ViewerName.view()) + " " + std::string(config.OutputFileName.view());
+  RunThroughInterpreter(console, std::string_view(command_line).substr(0, 255), IgnoreHook, true);
+}
+
+}  // namespace varnex

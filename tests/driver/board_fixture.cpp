@@ -1,0 +1,127 @@
+#include "board_fixture.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace varnex::testing {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Slurp(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The block's marker, built here byte by byte: the length byte 9 and the nine characters.
+std::string Signature() {
+  std::string s(1, '\x09');
+  s += "VARNEX";
+  s += "v10";
+  return s;
+}
+
+}  // namespace
+
+Board::Board() {
+  std::string pattern = (fs::temp_directory_path() / "varnex-board-XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
+  dir_ = pattern;
+  fs::copy_file(VARNEX_EXE, path("VARNEX.EXE"));
+  fs::permissions(path("VARNEX.EXE"), fs::perms::owner_all, fs::perm_options::add);
+}
+
+Board::~Board() {
+  std::error_code ignored;
+  fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ignored);
+  fs::remove_all(dir_, ignored);
+}
+
+void Board::Write(const std::string& name, const std::string& bytes) const {
+  std::ofstream(path(name), std::ios::binary) << bytes;
+}
+
+std::string Board::Read(const std::string& name) const { return Slurp(path(name)); }
+
+bool Board::Exists(const std::string& name) const { return fs::exists(path(name)); }
+
+RunResult Board::Run(const std::vector<std::string>& arguments, const std::string& input,
+                     const std::vector<std::string>& env) const {
+  const std::string in_file = path(".stdin"), out_file = path(".stdout"), err_file = path(".stderr");
+  Write(".stdin", input);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, in_file.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addchdir_np(&actions, dir_.c_str());
+
+  const std::string program = path("VARNEX.EXE");
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  std::vector<std::string> environment;
+  for (char** e = environ; *e; ++e) {
+    if (std::string_view(*e).starts_with("COMSPEC=")) continue;  // only what the test gives
+    environment.emplace_back(*e);
+  }
+  for (const std::string& e : env) environment.push_back(e);
+  std::vector<char*> envp;
+  for (std::string& e : environment) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  pid_t pid = 0;
+  RunResult result;
+  if (::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0)
+    throw std::runtime_error("cannot start VARNEX.EXE");
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  result.out = Slurp(out_file);
+  result.err = Slurp(err_file);
+  fs::remove(in_file);
+  fs::remove(out_file);
+  fs::remove(err_file);
+  return result;
+}
+
+long Board::BlockOffset() const {
+  const std::string exe = Read("VARNEX.EXE");
+  const std::size_t at = exe.find(Signature());
+  if (at == std::string::npos || exe.find(Signature(), at + 1) != std::string::npos)
+    throw std::runtime_error("the block is not in VARNEX.EXE exactly once");
+  return static_cast<long>(at);
+}
+
+int Board::RunCount() const {
+  const std::string exe = Read("VARNEX.EXE");
+  const std::size_t at = static_cast<std::size_t>(BlockOffset()) + 386;
+  return static_cast<short>(static_cast<unsigned char>(exe[at]) | (static_cast<unsigned char>(exe[at + 1]) << 8));
+}
+
+void Board::SetRunCount(int count) const {
+  std::fstream file(path("VARNEX.EXE"), std::ios::binary | std::ios::in | std::ios::out);
+  file.seekp(BlockOffset() + 386);
+  const char bytes[2] = {static_cast<char>(count & 0xFF), static_cast<char>((count >> 8) & 0xFF)};
+  file.write(bytes, 2);
+}
+
+std::string DosLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+}  // namespace varnex::testing

@@ -1,0 +1,45 @@
+#pragma once
+// A scratch board directory with its own copy of VARNEX.EXE, and a way to run that copy as a
+// sysop would: no terminal, standard input from a file, output captured.
+
+#include <string>
+#include <vector>
+
+namespace varnex::testing {
+
+struct RunResult {
+  int exit_code = -1;
+  std::string out;
+  std::string err;
+};
+
+class Board {
+ public:
+  Board();  // a fresh directory holding a copy of the built VARNEX.EXE
+  ~Board();
+  Board(const Board&) = delete;
+  Board& operator=(const Board&) = delete;
+
+  const std::string& dir() const { return dir_; }
+  std::string path(const std::string& name) const { return dir_ + "/" + name; }
+  void Write(const std::string& name, const std::string& bytes) const;
+  std::string Read(const std::string& name) const;
+  bool Exists(const std::string& name) const;
+
+  // Runs ./VARNEX.EXE in the board directory. env entries "NAME=value" are added.
+  RunResult Run(const std::vector<std::string>& arguments, const std::string& input = "",
+                const std::vector<std::string>& env = {}) const;
+
+  // The configuration block inside the board's VARNEX.EXE: its offset, and its run counter.
+  long BlockOffset() const;
+  int RunCount() const;
+  void SetRunCount(int count) const;
+
+ private:
+  std::string dir_;
+};
+
+// Lines joined with CR LF after every line.
+std::string DosLines(const std::vector<std::string>& lines);
+
+}  // namespace varnex::testing

@@ -1,0 +1,68 @@
+#include "driver/command_line.h"
+
+#include <gtest/gtest.h>
+
+namespace varnex {
+namespace {
+
+struct Case {
+  std::vector<std::string> arguments;
+  CommandAction action;
+  RunOptions options;
+  std::string log_name;
+};
+
+TEST(CommandLine, ArgumentsTakenInOrder) {
+  auto opts = [](bool batch, bool summary_only, bool conference_only, bool view_after, bool hide) {
+    RunOptions o;
+    o.batch = batch;
+    o.summary_only = summary_only;
+    o.conference_only = conference_only;
+    o.view_after = view_after;
+    o.hide_passthrough = hide;
+    return o;
+  };
+  const std::vector<Case> cases = {
+      {{}, CommandAction::Run, opts(false, false, false, false, false), "sr.log"},
+      {{"/?"}, CommandAction::Help, opts(false, false, false, false, false), "sr.log"},
+      {{"?"}, CommandAction::Help, {}, "sr.log"},
+      {{"h"}, CommandAction::Help, {}, "sr.log"},
+      {{"/h"}, CommandAction::Help, {}, "sr.log"},
+      {{"/init"}, CommandAction::Configure, {}, "sr.log"},
+      {{"/a", "/s", "/b", "/d", "/p"}, CommandAction::Run, opts(true, true, true, true, true), "sr.log"},
+      {{"/x"}, CommandAction::Help, {}, "sr.log"},
+      {{"/B", "/x"}, CommandAction::Run, opts(true, false, false, false, false), "sr.log"},
+      {{"/x", "/B"}, CommandAction::Help, {}, "sr.log"},
+      {{"/S", "junk"}, CommandAction::Run, opts(false, true, false, false, false), "sr.log"},
+      {{"/A", "-A"}, CommandAction::Run, opts(false, false, true, false, false), "sr.log"},
+      // "/D" and "/P" do not silence unrecognised arguments after them.
+      {{"/D", "/AB"}, CommandAction::Help, opts(false, false, false, true, false), "sr.log"},
+      {{"/P", "A"}, CommandAction::Help, opts(false, false, false, false, true), "sr.log"},
+      {{"/fmylog.txt"}, CommandAction::Run, {}, "MYLOG.TXT"},
+      {{"/Fverylongname.log"}, CommandAction::Run, {}, "VERYLONGNAME"},
+      {{"/F"}, CommandAction::Run, {}, ""},
+      {{"/Fone", "/ftwo"}, CommandAction::Run, {}, "TWO"},
+      // The name is replaced before "/INIT" is seen, so the dialogue shows it.
+      {{"/Fnew.log", "/INIT"}, CommandAction::Configure, {}, "NEW.LOG"},
+      // The help word ends the reading: a later "/F" is never reached.
+      {{"/?", "/Fx"}, CommandAction::Help, {}, "sr.log"},
+  };
+  for (const Case& c : cases) {
+    ConfigBlock config = Config();
+    config.LogFileName.assign("sr.log");
+    RunOptions options;
+    const CommandAction action = ParseCommandLine(c.arguments, options, config);
+    std::string label;
+    for (const std::string& a : c.arguments) label += "'" + a + "' ";
+    EXPECT_EQ(action, c.action) << label;
+    EXPECT_EQ(options.batch, c.options.batch) << label;
+    EXPECT_EQ(options.summary_only, c.options.summary_only) << label;
+    EXPECT_EQ(options.conference_only, c.options.conference_only) << label;
+    EXPECT_EQ(options.view_after, c.options.view_after) << label;
+    EXPECT_EQ(options.hide_passthrough, c.options.hide_passthrough) << label;
+    EXPECT_EQ(config.LogFileName.view(), c.log_name) << label;
+  }
+}
+
+}  // namespace
+}  // namespace varnex

@@ -1,0 +1,241 @@
+// VARNEX run as a sysop runs it: the built program, in a board directory of its own, without a
+// terminal.
+
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include "board_fixture.h"
+
+namespace varnex::testing {
+namespace {
+
+std::string Repeat(const std::string& s, int n) {
+  std::string r;
+  for (int i = 0; i < n; ++i) r += s;
+  return r;
+}
+
+const std::string kAreas = DosLines({
+    "Areas of the test board",
+    "; comment",
+    "C:\\MSGS\\FIDO FIDO",
+    "P NET 1:2/3",
+});
+
+const std::string kLog = DosLines({
+    "Sorrel mail processor started",
+    "START TIME 10:00 03/01/1991",
+    "#  12 ECHO msgs TOSSED into area FIDO",
+    "#   5 NETMAIL msgs TOSSED into area NET",
+    "Msg 3 DUPLICATE",
+    "#   2 ECHO msgs EXTRACTED",
+    "STOP TIME 10:05 03/01/1991",
+    "START TIME 11:00 03/15/1991",
+    "#   4 ECHO msgs TOSSED into area FIDO",
+    "STOP TIME 11:05 03/15/1991",
+});
+
+// The display file's page header and boxes, written out from the format's texts.
+const std::string H = "\xC4", V = "\xB3", D = "\xCD", DV = "\xBA";
+
+std::vector<std::string> PageHeader() {
+  std::string notice = "(c) The VARNEX developers";
+  notice.resize(31, ' ');
+  return {"@CLS@",
+          "@31@\xDA" + Repeat(H, 77) + "\xBF",
+          "@31@" + V + " VARNEX " + notice + "  Sorrel Log Analyzer - v1.0 (BETA)" + "   " + V,
+          "@31@\xC0" + Repeat(H, 77) + "\xD9",
+          "@0F@",
+          ""};
+}
+
+std::vector<std::string> ExpectedDisplayFile() {
+  std::vector<std::string> lines = PageHeader();
+  auto add = [&](const std::vector<std::string>& more) { lines.insert(lines.end(), more.begin(), more.end()); };
+  const std::string summary_blank = "   @1A@" + DV + std::string(72, ' ') + "@1A@" + DV + "@0F@";
+  const std::string row = "   @1A@" + DV + "   @1E@ ";
+  const std::string end = "@1A@" + DV + "@0F@";
+  add({"   @1A@\xC9" + Repeat(D, 27) + "@2F@ ACTIVITY SUMMARY @1A@" + Repeat(D, 27) + "\xBB@0F@", summary_blank});
+  add({
+      row + "    21" + "@1F@   -   messages processed by Sorrel!" + std::string(26, ' ') + end,
+      row + "     1" + "@1F@   -   Netmail messages tossed into Kestrel!" + std::string(18, ' ') + end,
+      row + "     2" + "@1F@   -   messages extracted from your Kestrel! database." + std::string(8, ' ') + end,
+      row + "     3" + "@1F@   -   duplicate messages nuked by Sorrel!" + std::string(20, ' ') + end,
+      // 3 of 21 is 14.2857 percent.
+      row + " 14.29" + "@1F@   -   percent of incoming messages that were duplicated." + std::string(5, ' ') + end,
+      row + "     2" + "@1F@   -   number of Sorrel! sessions recorded in this log." + std::string(7, ' ') + end,
+      row + "     2" + "@1F@   -   number of areas defined in the Areas.bbs file." + std::string(9, ' ') + end,
+      // The fresh program's count of 1, plus this run.
+      row + "     2" + "@1F@   -   number of times VARNEX! has been executed." + std::string(13, ' ') + end,
+      row + "    14" + "@1F@   -   days of activity in the log." + "@1E@ (" + "03/01/91 - 03/15/91" + "@1E@).    " + end,
+  });
+  add({summary_blank, "   @1A@\xC8" + Repeat(D, 72) + "@1A@\xBC@0F@", "@0F@", "   @PAUSE@", "@CLS@"});
+  add(PageHeader());
+  const std::string conference_blank = "   @1A@" + DV + std::string(71, ' ') + "@1A@" + DV + "@0F@";
+  add({"   @1A@\xC9" + Repeat(D, 25) + "@2F@ Conference Activity @1A@" + Repeat(D, 25) + "\xBB@0F@", conference_blank});
+  // FIDO got 12 + 4 in the left column; the passthrough NET got 5 in the right one.
+  add({row + "     16 - @1F@FIDO" + std::string(16, ' ') + "  " + " @1E@ " + "      5" + " @1D@\x10@1F@" + " NET" +
+       std::string(15, ' ') + "     " + end});
+  add({conference_blank,
+       "   @1A@\xC8" + Repeat(D, 22) + " @1D@\x10 @1F@denotes a passthrough area@1A@ " + Repeat(D, 19) + "@1A@\xBC@0F@",
+       "", "", "   @0F@@PAUSE@"});
+  return lines;
+}
+
+TEST(EndToEnd, BatchRunWritesTheDisplayFileAndCountsTheRun) {
+  Board board;
+  board.Write("AREAS.BBS", kAreas);
+  board.Write("SR.LOG", kLog);
+  ASSERT_EQ(board.RunCount(), 1);
+  const RunResult run = board.Run({"/B"});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(board.Read("VARNEX.BBS"), DosLines(ExpectedDisplayFile()));
+  EXPECT_EQ(board.RunCount(), 2);
+  // The figures reach standard output as plain text.
+  EXPECT_NE(run.out.find("    21 - messages processed by Sorrel!"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(" 14.29 - percent of incoming messages that were duplicates."), std::string::npos);
+  EXPECT_NE(run.out.find("    14 - day(s) of activity in the log. (03/01/91 - 03/15/91)."), std::string::npos);
+  EXPECT_NE(run.out.find("This is a PREVIEW beta version of VARNEX."), std::string::npos);
+  // The executable still runs after storing its block.
+  EXPECT_EQ(board.Run({"/?"}).exit_code, 0);
+  EXPECT_EQ(board.RunCount(), 3);
+}
+
+TEST(EndToEnd, HelpScreenIsCountedAndStored) {
+  Board board;
+  for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{{"/?"}, {"/x"}, {"/x", "/B"}, {"h"}}) {
+    const int before = board.RunCount();
+    const RunResult run = board.Run(arguments);
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_NE(run.out.find("Command-line parameters : "), std::string::npos) << arguments[0];
+    EXPECT_NE(run.out.find("/D    - Display output file with configured @COLOR@ screen viewer"), std::string::npos);
+    EXPECT_NE(run.out.find("        after execution (disabled if used with /B option)"), std::string::npos);
+    EXPECT_EQ(board.RunCount(), before + 1);
+    EXPECT_FALSE(board.Exists("VARNEX.BBS"));
+  }
+}
+
+TEST(EndToEnd, UnrecognisedArgumentAfterBatchIsIgnored) {
+  Board board;
+  board.Write("AREAS.BBS", kAreas);
+  board.Write("SR.LOG", kLog);
+  const RunResult run = board.Run({"/B", "/x"});
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.out.find("Command-line parameters"), std::string::npos);
+  EXPECT_EQ(board.Read("VARNEX.BBS"), DosLines(ExpectedDisplayFile()));
+}
+
+TEST(EndToEnd, LogNamedOnTheCommandLineIsFoundIgnoringCase) {
+  Board board;
+  board.Write("AREAS.BBS", kAreas);
+  board.Write("mylog.txt", kLog);  // "/f" turns the name to capitals: MYLOG.TXT
+  const RunResult run = board.Run({"/fmylog.txt", "/B"});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(board.Read("VARNEX.BBS"), DosLines(ExpectedDisplayFile()));
+}
+
+TEST(EndToEnd, MissingLogEndsWithBadPath) {
+  struct Case {
+    std::vector<std::string> arguments;
+    bool log_is_directory;
+  };
+  for (const Case& c : {Case{{"/F", "/B"}, false}, Case{{"/B"}, true}}) {
+    Board board;
+    board.Write("AREAS.BBS", kAreas);
+    if (c.log_is_directory) ::mkdir(board.path("sr.log").c_str(), 0755);
+    const RunResult run = board.Run(c.arguments);
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_NE(run.out.find("Bad path to log file. \"Run VARNEX /C\""), std::string::npos) << run.out;
+    EXPECT_FALSE(board.Exists("VARNEX.BBS"));
+  }
+}
+
+TEST(EndToEnd, SummaryAndListingBothSkippedLeaveEightLines) {
+  Board board;
+  board.Write("AREAS.BBS", kAreas);
+  board.Write("SR.LOG", kLog);
+  const RunResult run = board.Run({"/A", "/S", "/B"});
+  EXPECT_EQ(run.exit_code, 0);
+  std::vector<std::string> lines = PageHeader();
+  lines.push_back("   @1A@\xC9" + Repeat(D, 27) + "@2F@ ACTIVITY SUMMARY @1A@" + Repeat(D, 27) + "\xBB@0F@");
+  lines.push_back("   @1A@" + DV + std::string(72, ' ') + "@1A@" + DV + "@0F@");
+  EXPECT_EQ(board.Read("VARNEX.BBS"), DosLines(lines));
+}
+
+TEST(EndToEnd, UnconfiguredProgramAsksFirst) {
+  Board board;
+  board.SetRunCount(0);
+  // Enter at all six questions keeps the names; the count of 0 becomes 1.
+  const RunResult run = board.Run({"/?"}, "\n\n\n\n\n\n");
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_NE(run.out.find("Configuration Routine"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Enter the name of the Sorrel log."), std::string::npos);
+  EXPECT_EQ(run.out.find("Command-line parameters"), std::string::npos);
+  EXPECT_EQ(board.RunCount(), 1);
+}
+
+TEST(EndToEnd, ConfigurationShowsNameGivenBefore) {
+  Board board;
+  const RunResult run = board.Run({"/Fother.log", "/INIT"}, "\n\n\n\n\n\n");
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_NE(run.out.find("(12 characters) [OTHER.LOG] : "), std::string::npos) << run.out;
+  EXPECT_EQ(board.RunCount(), 2);  // counted at start, then stored again by the dialogue
+}
+
+TEST(EndToEnd, NeitherInputFilePresent) {
+  Board board;
+  const RunResult run = board.Run({"/B"});
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_NE(run.out.find("ERROR! The sr.log and areas.bbs files must be located\n"
+                         "in the same directory VARNEX is executed from."),
+            std::string::npos)
+      << run.out;
+}
+
+TEST(EndToEnd, MissingAreasFileIsAnInputOutputFailure) {
+  Board board;
+  board.Write("SR.LOG", kLog);
+  const RunResult run = board.Run({"/B"});
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_NE(run.err.find("areas.bbs"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(" 2 "), std::string::npos) << run.err;
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1);
+  EXPECT_FALSE(board.Exists("VARNEX.BBS"));
+}
+
+TEST(EndToEnd, DisplayFileInMissingDirectoryFails) {
+  Board board;
+  board.Write("AREAS.BBS", kAreas);
+  board.Write("SR.LOG", kLog);
+  // Point the output name at a directory that does not exist, through the dialogue.
+  ASSERT_EQ(board.Run({"/INIT"}, "\n\nnowhere/VARNEX.BBS\n\n\n\n").exit_code, 0);
+  const RunResult run = board.Run({"/B"});
+  EXPECT_NE(run.exit_code, 0);
+  EXPECT_NE(run.err.find("nowhere/VARNEX.BBS"), std::string::npos) << run.err;
+  EXPECT_EQ(board.Read("SR.LOG"), kLog);
+  EXPECT_EQ(board.Read("AREAS.BBS"), kAreas);
+}
+
+TEST(EndToEnd, ViewerRunsThroughTheInterpreterUnlessBatch) {
+  Board board;
+  board.Write("AREAS.BBS", kAreas);
+  board.Write("SR.LOG", kLog);
+  board.Write("fake-interpreter", "#!/bin/sh\nfor a in \"$@\"; do printf '%s|' \"$a\"; done > \"$(dirname \"$0\")/viewer-args\"\nexit 7\n");
+  ::chmod(board.path("fake-interpreter").c_str(), 0755);
+  const std::string comspec = "COMSPEC=" + board.path("fake-interpreter");
+
+  RunResult run = board.Run({"/D", "/B"}, "", {comspec});
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_FALSE(board.Exists("viewer-args"));
+
+  run = board.Run({"/D"}, "", {comspec});  // keys at end of input end every wait at once
+  EXPECT_EQ(run.exit_code, 0);  // the viewer's own exit code does not count
+  EXPECT_EQ(board.Read("viewer-args"), "/C|ATVIEW.EXE|VARNEX.BBS|");
+}
+
+}  // namespace
+}  // namespace varnex::testing
