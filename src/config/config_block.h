@@ -29,7 +29,8 @@ struct FixedText {
   std::string_view view() const { return {chars, std::min<std::size_t>(length, N)}; }
   void assign(std::string_view text) {
     length = static_cast<std::uint8_t>(std::min(text.size(), N));
-    std::memcpy(chars, text.data(), length);
+    // memmove: the text may be a view of this very field; an empty view may have no data.
+    if (length > 0) std::memmove(chars, text.data(), length);
   }
   static constexpr std::size_t capacity() { return N; }
 };

@@ -1,0 +1,119 @@
+#pragma once
+// Helpers of the configuration tests: a scratch directory, a change of the current directory
+// for the length of a scope, whole-file reads and writes, and executable images with a
+// configuration block inside.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "config/config_block.h"
+
+namespace varnex::testing {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// The block's 10-byte signature: the length byte 9 and the marker.
+inline Bytes SignatureBytes() {
+  const std::string signature = std::string(1, '\x09') + "VARNEX" + "v10";
+  return Bytes(signature.begin(), signature.end());
+}
+
+// A filler that is full of near misses of the signature: its first nine bytes over and over,
+// followed by a byte that breaks the match.
+inline Bytes Filler(std::size_t size) {
+  Bytes near = SignatureBytes();
+  near.back() = '_';
+  Bytes bytes(size);
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = near[i % near.size()];
+  return bytes;
+}
+
+inline Bytes BlockBytes(const ConfigBlock& block) {
+  const auto* begin = reinterpret_cast<const std::uint8_t*>(&block);
+  return Bytes(begin, begin + sizeof(ConfigBlock));
+}
+
+inline void Put(Bytes& image, std::size_t offset, const Bytes& part) {
+  std::memcpy(image.data() + offset, part.data(), part.size());
+}
+
+inline ConfigBlock BlockAt(const Bytes& image, std::size_t offset) {
+  ConfigBlock block;
+  std::memcpy(&block, image.data() + offset, sizeof block);
+  return block;
+}
+
+inline Bytes ReadBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path.string());
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void WriteBytes(const std::filesystem::path& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+inline bool Exists(const std::filesystem::path& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+// A fresh directory under the system's temporary directory, removed with all it holds.
+class ScratchDir {
+ public:
+  ScratchDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "varnex-config-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+  }
+  ~ScratchDir() {
+    std::error_code ignored;
+    // Give back write permission that a test took away, so that everything can go.
+    for (auto it = std::filesystem::recursive_directory_iterator(path_, ignored);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
+      if (it->is_directory(ignored) && !it->is_symlink(ignored)) ::chmod(it->path().c_str(), 0700);
+    }
+    ::chmod(path_.c_str(), 0700);
+    std::filesystem::remove_all(path_, ignored);
+  }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// The current directory is the given one until the end of the scope.
+class InDirectory {
+ public:
+  explicit InDirectory(const std::filesystem::path& dir) : saved_(std::filesystem::current_path()) {
+    std::filesystem::current_path(dir);
+  }
+  ~InDirectory() {
+    std::error_code ignored;
+    std::filesystem::current_path(saved_, ignored);
+  }
+  InDirectory(const InDirectory&) = delete;
+  InDirectory& operator=(const InDirectory&) = delete;
+
+ private:
+  std::filesystem::path saved_;
+};
+
+}  // namespace varnex::testing

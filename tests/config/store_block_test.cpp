@@ -1,0 +1,310 @@
+// Storing the configuration block into an executable: into a running program, into files the
+// caller may not change, through links, after an interrupted store.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <ctime>
+#include <string>
+#include <thread>
+
+#include "config/exe_patcher.h"
+#include "scratch_dir.h"
+
+namespace varnex {
+namespace {
+
+using testing::Bytes;
+using testing::Exists;
+using testing::ReadBytes;
+using testing::ScratchDir;
+using testing::WriteBytes;
+
+constexpr uid_t kNobody = 65534;
+
+// A block with settings of its own, as the dialogue or a counted run would leave it.
+ConfigBlock ChangedBlock() {
+  ConfigBlock block = Config();
+  block.LogFileName.assign("NEW.LOG");
+  block.BbsName.assign("MAPLE RIDGE BBS");
+  block.RunCount = 42;
+  return block;
+}
+
+// An image holding the default block at offset `at` of `size` filler bytes.
+Bytes ImageWithBlock(std::size_t size, std::size_t at) {
+  Bytes image = testing::Filler(size);
+  testing::Put(image, at, testing::BlockBytes(Config()));
+  return image;
+}
+
+int ModeOf(const std::filesystem::path& path) {
+  struct stat st {};
+  EXPECT_EQ(::lstat(path.c_str(), &st), 0);
+  return static_cast<int>(st.st_mode & 07777);
+}
+
+// Runs the store in a child process, as the user nobody when the tests run as the superuser
+// (who may write anything), and gives its outcome.
+std::optional<StoreOutcome> StoreAsOtherUser(const std::filesystem::path& file, const ConfigBlock& block) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(100);
+    ::_exit(static_cast<int>(StoreBlock(file.string(), block)));
+  }
+  int status = 0;
+  if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) > 3) {
+    return std::nullopt;
+  }
+  return static_cast<StoreOutcome>(WEXITSTATUS(status));
+}
+
+class StoreBlockTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ::chmod(dir_.path().c_str(), 0755); }
+  bool TempLeft() const { return Exists(dir_ / ".VARNEX.EXE.new"); }
+
+  ScratchDir dir_;
+  std::filesystem::path exe_ = dir_ / "VARNEX.EXE";
+};
+
+TEST_F(StoreBlockTest, Messages) {
+  EXPECT_EQ(StoreMessage(StoreOutcome::Stored), "");
+  EXPECT_EQ(StoreMessage(StoreOutcome::CannotModify), "Unable to modify VARNEX.EXE!");
+  EXPECT_EQ(StoreMessage(StoreOutcome::NotLocated), "Unable to locate configuration data!");
+  EXPECT_EQ(StoreMessage(StoreOutcome::StoreFailed), "Error storing configuration data");
+}
+
+TEST_F(StoreBlockTest, WritesTheWholeBlockAtTheSignatureWithTheTimeOfTheStore) {
+  Bytes image = ImageWithBlock(30000, 21000);
+  WriteBytes(exe_, image);
+  const timespec old_stamp{std::time(nullptr) - 86400 * 400, 0};
+  const timespec times[2] = {{0, UTIME_OMIT}, old_stamp};
+  ASSERT_EQ(::utimensat(AT_FDCWD, exe_.c_str(), times, 0), 0);
+
+  const ConfigBlock block = ChangedBlock();
+  const std::time_t before = std::time(nullptr);
+  EXPECT_EQ(StoreBlock(exe_.string(), block), StoreOutcome::Stored);
+  const std::time_t after = std::time(nullptr);
+
+  testing::Put(image, 21000, testing::BlockBytes(block));
+  EXPECT_EQ(ReadBytes(exe_), image);
+  struct stat st {};
+  ASSERT_EQ(::stat(exe_.c_str(), &st), 0);
+  EXPECT_GE(st.st_mtim.tv_sec, before);
+  EXPECT_LE(st.st_mtim.tv_sec, after);
+  EXPECT_FALSE(TempLeft());
+}
+
+TEST_F(StoreBlockTest, FileWithoutTheSignatureIsLeftAlone) {
+  const Bytes image = testing::Filler(50000);
+  WriteBytes(exe_, image);
+  EXPECT_EQ(StoreBlock(exe_.string(), ChangedBlock()), StoreOutcome::NotLocated);
+  EXPECT_EQ(ReadBytes(exe_), image);
+  EXPECT_FALSE(TempLeft());
+}
+
+TEST_F(StoreBlockTest, MissingFileIsRefusedAndNothingIsCreated) {
+  EXPECT_EQ(StoreBlock(exe_.string(), ChangedBlock()), StoreOutcome::CannotModify);
+  EXPECT_TRUE(std::filesystem::is_empty(dir_.path()));
+}
+
+TEST_F(StoreBlockTest, ReadOnlyFileIsRefusedAndUntouched) {
+  const Bytes image = ImageWithBlock(8000, 100);
+  WriteBytes(exe_, image);
+  ASSERT_EQ(::chmod(exe_.c_str(), 0555), 0);
+  struct stat before {};
+  ASSERT_EQ(::stat(exe_.c_str(), &before), 0);
+
+  EXPECT_EQ(StoreBlock(exe_.string(), ChangedBlock()), StoreOutcome::CannotModify);
+  struct stat after {};
+  ASSERT_EQ(::stat(exe_.c_str(), &after), 0);
+  EXPECT_EQ(ReadBytes(exe_), image);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+  EXPECT_FALSE(TempLeft());
+}
+
+// The permission checks for a user who is not the superuser: the file's own write permission
+// counts although the replacing rename would only need the directory's, and a directory that
+// takes no new file refuses the store.
+TEST_F(StoreBlockTest, PermissionsOfAnotherUser) {
+  struct Case {
+    const char* what;
+    int file_mode, dir_mode;
+    bool needs_other_owner;  // the case needs a file owned by someone else than the storing user
+    StoreOutcome outcome;
+  };
+  const Case cases[] = {
+      {"file and directory writable", 0666, 0777, true, StoreOutcome::Stored},
+      {"file of another owner, not writable for the user, in a writable directory", 0644, 0777, true,
+       StoreOutcome::CannotModify},
+      {"writable file in a directory that takes no new file", 0666, 0555, false, StoreOutcome::CannotModify},
+  };
+  const bool superuser = ::geteuid() == 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.needs_other_owner && !superuser) continue;  // only the superuser can set that up
+    ScratchDir scratch;
+    ::chmod(scratch.path().c_str(), 0755);
+    const std::filesystem::path board = scratch / "board";
+    std::filesystem::create_directory(board);
+    const std::filesystem::path exe = board / "VARNEX.EXE";
+    const Bytes image = ImageWithBlock(5000, 2000);
+    WriteBytes(exe, image);
+    ASSERT_EQ(::chmod(exe.c_str(), static_cast<mode_t>(c.file_mode)), 0);
+    ASSERT_EQ(::chmod(board.c_str(), static_cast<mode_t>(c.dir_mode)), 0);
+
+    const ConfigBlock block = ChangedBlock();
+    EXPECT_EQ(StoreAsOtherUser(exe, block), c.outcome);
+    Bytes expected = image;
+    if (c.outcome == StoreOutcome::Stored) testing::Put(expected, 2000, testing::BlockBytes(block));
+    EXPECT_EQ(ReadBytes(exe), expected);
+    EXPECT_FALSE(Exists(board / ".VARNEX.EXE.new"));
+  }
+}
+
+TEST_F(StoreBlockTest, KeepsPermissionBitsAndOwner) {
+  struct Case {
+    int mode;
+    uid_t owner;  // taken only when the tests run as the superuser
+  };
+  const bool superuser = ::geteuid() == 0;
+  for (const Case& c : {Case{0755, 0}, Case{0700, 0}, Case{0640, 0}, Case{04755, 0}, Case{0751, kNobody}}) {
+    SCOPED_TRACE(::testing::Message() << "mode " << std::oct << c.mode << std::dec << " owner " << c.owner);
+    WriteBytes(exe_, ImageWithBlock(5000, 1000));
+    const uid_t owner = superuser ? c.owner : ::geteuid();
+    const gid_t group = superuser ? static_cast<gid_t>(c.owner) : ::getegid();
+    if (superuser) {
+      ASSERT_EQ(::chown(exe_.c_str(), owner, group), 0);
+    }
+    ASSERT_EQ(::chmod(exe_.c_str(), static_cast<mode_t>(c.mode)), 0);
+
+    EXPECT_EQ(StoreBlock(exe_.string(), ChangedBlock()), StoreOutcome::Stored);
+    struct stat st {};
+    ASSERT_EQ(::stat(exe_.c_str(), &st), 0);
+    EXPECT_EQ(static_cast<int>(st.st_mode & 07777), c.mode);
+    EXPECT_EQ(st.st_uid, owner);
+    EXPECT_EQ(st.st_gid, group);
+    EXPECT_EQ(testing::BlockAt(ReadBytes(exe_), 1000).RunCount, 42);
+  }
+}
+
+// The executable of a running program cannot be opened for writing; the store must succeed all
+// the same, leave a runnable program with the new block, and not disturb the running one.
+TEST_F(StoreBlockTest, StoresIntoTheExecutableOfARunningProgram) {
+  Bytes image = ReadBytes("/bin/sleep");
+  const std::size_t at = image.size();
+  const Bytes block_bytes = testing::BlockBytes(Config());
+  image.insert(image.end(), block_bytes.begin(), block_bytes.end());
+  WriteBytes(exe_, image);
+  ASSERT_EQ(::chmod(exe_.c_str(), 0755), 0);
+
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::execl(exe_.c_str(), "VARNEX.EXE", "30", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  // Wait until the child runs the copy.
+  const std::string proc_exe = "/proc/" + std::to_string(child) + "/exe";
+  std::error_code error;
+  for (int i = 0; i < 500 && std::filesystem::read_symlink(proc_exe, error) != exe_; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_EQ(std::filesystem::read_symlink(proc_exe, error), exe_);
+  const int in_place = ::open(exe_.c_str(), O_WRONLY);
+  EXPECT_EQ(in_place, -1);
+  EXPECT_EQ(errno, ETXTBSY) << "writing in place is refused while the program runs";
+  if (in_place >= 0) ::close(in_place);
+
+  const ConfigBlock block = ChangedBlock();
+  EXPECT_EQ(StoreBlock(exe_.string(), block), StoreOutcome::Stored);
+
+  const Bytes stored = ReadBytes(exe_);
+  ASSERT_EQ(stored.size(), image.size());
+  EXPECT_EQ(Bytes(stored.begin(), stored.begin() + static_cast<std::ptrdiff_t>(at)),
+            Bytes(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(at)));
+  EXPECT_EQ(testing::BlockBytes(testing::BlockAt(stored, at)), testing::BlockBytes(block));
+  EXPECT_EQ(ModeOf(exe_), 0755);
+  EXPECT_FALSE(TempLeft());
+
+  EXPECT_EQ(::waitpid(child, nullptr, WNOHANG), 0) << "the running program goes on";
+  const std::string run_copy = exe_.string() + " 0";
+  EXPECT_EQ(std::system(run_copy.c_str()), 0) << "the patched file still runs";
+
+  ::kill(child, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "ended by our signal, nothing else";
+}
+
+// A store killed before its rename leaves the executable as it was, and the replacement it
+// left behind is removed by the next store. A replacement name that is a link is not followed.
+TEST_F(StoreBlockTest, LeftoversOfAnInterruptedStore) {
+  Bytes image = ImageWithBlock(12000, 7000);
+  WriteBytes(exe_, image);
+
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    PatcherOpenResult opened = ExePatcher::Open(exe_.string(), 4096, StampMode::LeaveStamp);
+    if (!opened.patcher) ::_exit(1);
+    const Bytes junk(388, 0xEE);
+    opened.patcher->WriteAt(7000, junk);
+    ::_exit(0);  // killed: no Close, no destructor
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(ReadBytes(exe_), image);
+  EXPECT_TRUE(TempLeft());
+
+  const ConfigBlock block = ChangedBlock();
+  EXPECT_EQ(StoreBlock(exe_.string(), block), StoreOutcome::Stored);
+  testing::Put(image, 7000, testing::BlockBytes(block));
+  EXPECT_EQ(ReadBytes(exe_), image);
+  EXPECT_FALSE(TempLeft());
+
+  // Now a replacement name that points at another file.
+  const std::filesystem::path victim = dir_ / "victim";
+  const Bytes victim_bytes = testing::Filler(100);
+  WriteBytes(victim, victim_bytes);
+  std::filesystem::create_symlink(victim, dir_ / ".VARNEX.EXE.new");
+  ConfigBlock again = block;
+  again.RunCount = 43;
+  EXPECT_EQ(StoreBlock(exe_.string(), again), StoreOutcome::Stored);
+  EXPECT_EQ(testing::BlockAt(ReadBytes(exe_), 7000).RunCount, 43);
+  EXPECT_EQ(ReadBytes(victim), victim_bytes);
+  EXPECT_FALSE(TempLeft());
+}
+
+// VARNEX.EXE as a symbolic link: the file it names is patched in its own directory, and the
+// link stays a link to it.
+TEST_F(StoreBlockTest, LinkedExecutableIsPatchedWhereItLies) {
+  const std::filesystem::path programs = dir_ / "programs";
+  std::filesystem::create_directory(programs);
+  const std::filesystem::path target = programs / "varnex-1.0";
+  Bytes image = ImageWithBlock(9000, 4000);
+  WriteBytes(target, image);
+  std::filesystem::create_symlink("programs/varnex-1.0", exe_);
+
+  const ConfigBlock block = ChangedBlock();
+  EXPECT_EQ(StoreBlock(exe_.string(), block), StoreOutcome::Stored);
+  EXPECT_TRUE(std::filesystem::is_symlink(exe_));
+  EXPECT_EQ(std::filesystem::read_symlink(exe_), "programs/varnex-1.0");
+  testing::Put(image, 4000, testing::BlockBytes(block));
+  EXPECT_EQ(ReadBytes(target), image);
+  EXPECT_FALSE(Exists(programs / ".varnex-1.0.new"));
+  EXPECT_FALSE(TempLeft());
+}
+
+}  // namespace
+}  // namespace varnex
