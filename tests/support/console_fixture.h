@@ -20,6 +20,6 @@ struct ScriptedConsole {
       : script(*backend), console(std::move(backend)) {}
 };
 
-inline char Code(int code) { return static_cast<char>(code); }
+constexpr char Code(int code) { return static_cast<char>(code); }
 
 }  // namespace varnex::testing
