@@ -21,10 +21,12 @@ int main(int argc, char** argv) {
   try {
     // The console gives the terminal back when it goes, before anything below is printed.
     varnex::Console console(varnex::MakeProcessBackend());
-    exit_code = varnex::RunVarnex(console, arguments);
+    try {
+      exit_code = varnex::RunVarnex(console, arguments);
+    } catch (const varnex::ProgramEnd& end) {
+      exit_code = end.exit_code;  // an end the program chose: what it wrote last is shown
+    }
     console.Release();
-  } catch (const varnex::ProgramEnd& end) {
-    exit_code = end.exit_code;
   } catch (const varnex::IoError& failure) {
     std::fprintf(stderr, "VARNEX: input/output failure %d on %s: %s\n", failure.code(), failure.file().c_str(),
                  std::strerror(failure.code()));
