@@ -49,7 +49,7 @@ WindowSet CreateWindows(Console& console) {
   set.progress = MakeWindow(console, {10, 12, 70, 14});
   if (!set.check || !set.summary || !set.conference || !set.notice || !set.progress) {
     console.WriteLine("Failed to initialize window!");
-    console.WriteLine("VARNEX needs a text screen of at least 80 columns and 25 rows.");
+    console.WriteLine("VARNEX needs a terminal of at least 80 columns and 25 rows.");
     throw ProgramEnd{0};
   }
   return set;
