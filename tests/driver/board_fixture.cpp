@@ -112,10 +112,14 @@ int Board::RunCount() const {
 }
 
 void Board::SetRunCount(int count) const {
+  PatchBlock(386, std::string{static_cast<char>(count & 0xFF), static_cast<char>((count >> 8) & 0xFF)});
+}
+
+void Board::PatchBlock(long offset, const std::string& bytes) const {
+  const long at = BlockOffset() + offset;
   std::fstream file(path("VARNEX.EXE"), std::ios::binary | std::ios::in | std::ios::out);
-  file.seekp(BlockOffset() + 386);
-  const char bytes[2] = {static_cast<char>(count & 0xFF), static_cast<char>((count >> 8) & 0xFF)};
-  file.write(bytes, 2);
+  file.seekp(at);
+  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 std::string DosLines(const std::vector<std::string>& lines) {

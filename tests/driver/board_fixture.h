@@ -34,6 +34,8 @@ class Board {
   long BlockOffset() const;
   int RunCount() const;
   void SetRunCount(int count) const;
+  // Overwrites bytes of the block in the board's VARNEX.EXE, at an offset from its start.
+  void PatchBlock(long offset, const std::string& bytes) const;
 
  private:
   std::string dir_;

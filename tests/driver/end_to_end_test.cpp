@@ -105,6 +105,29 @@ TEST(EndToEnd, BatchRunWritesTheDisplayFileAndCountsTheRun) {
   EXPECT_EQ(board.RunCount(), 3);
 }
 
+TEST(EndToEnd, PatchedExecutableStartsWithThePatchedSettings) {
+  Board board;
+  board.Write("AREAS.BBS", kAreas);
+  board.Write("SR.LOG", kLog);
+  // OutputFileName lies at offset 52: its length byte, then its characters.
+  board.PatchBlock(52, std::string(1, '\x0B') + "PATCHED.BBS");
+  board.SetRunCount(41);
+  const RunResult run = board.Run({"/B"});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_TRUE(board.Exists("PATCHED.BBS"));
+  EXPECT_FALSE(board.Exists("VARNEX.BBS"));
+  EXPECT_NE(run.out.find("    42 - number of times VARNEX! has been executed."), std::string::npos) << run.out;
+  EXPECT_EQ(board.RunCount(), 42);
+}
+
+TEST(EndToEnd, RunCounterStopsAtItsLargestValue) {
+  Board board;
+  board.SetRunCount(32767);
+  EXPECT_EQ(board.Run({"/?"}).exit_code, 0);
+  EXPECT_EQ(board.RunCount(), 32767);
+  EXPECT_EQ(board.Run({"/?"}).out.find("Configuration Routine"), std::string::npos);
+}
+
 TEST(EndToEnd, HelpScreenIsCountedAndStored) {
   Board board;
   for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{{"/?"}, {"/x"}, {"/x", "/B"}, {"h"}}) {
