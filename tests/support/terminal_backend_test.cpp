@@ -180,6 +180,85 @@ TEST(TerminalBackend, KeyboardWaitsWithoutSpinning) {
   EXPECT_EQ(pty.Wait(), 0);
 }
 
+// SIGINT (sent by another process; Ctrl-C itself arrives as a key) ends a key wait and
+// raises Ctrl-Break, so that the console can end the program in order.
+TEST(TerminalBackend, SigintIsCtrlBreak) {
+  PtySession pty(80, 25);
+  ASSERT_TRUE(pty.ok());
+  pty.Start([] {
+    std::unique_ptr<ConsoleBackend> backend = MakeProcessBackend();
+    MarkStep("<wait>");
+    std::optional<Key> key = backend->ReadKey();
+    if (!key || key->code != 3) return 10;
+    if (!backend->TakeBreak()) return 11;
+    return 0;
+  });
+  pty.ReadUntil("<wait>");
+  ::usleep(50 * 1000);
+  ::kill(pty.child(), SIGINT);
+  EXPECT_EQ(pty.Wait(), 0);
+}
+
+// Standard output and standard input need not both be the terminal: the screen goes where
+// output goes, keys and lines come from where input comes, raw mode only for a terminal.
+TEST(TerminalBackend, TerminalAndPipeCombined) {
+  {
+    // Screen on the terminal, answers from a pipe.
+    PtySession pty(80, 25);
+    ASSERT_TRUE(pty.ok());
+    int answers[2];
+    ASSERT_EQ(::pipe(answers), 0);
+    ASSERT_EQ(::write(answers[1], "SR.LOG\r\n", 8), 8);
+    ::close(answers[1]);
+    pty.Start([&] {
+      ::dup2(answers[0], STDIN_FILENO);
+      std::unique_ptr<ConsoleBackend> backend = MakeProcessBackend();
+      if (backend->Rows() != 25) return 10;
+      termios modes{};
+      ::tcgetattr(STDOUT_FILENO, &modes);
+      if (!(modes.c_lflag & ICANON)) return 11;  // the terminal's keyboard is not taken over
+      if (backend->ReadPlainLine() != std::optional<std::string>("SR.LOG")) return 12;
+      if (backend->ReadPlainLine() || backend->ReadKey()) return 13;
+      backend->Present(SmallScreen(), 1, 1, CursorShape::Normal);
+      MarkStep("<1>");
+      return 0;
+    });
+    ::close(answers[0]);
+    EXPECT_TRUE(Contains(pty.ReadUntil("<1>"), "\x1b[0;92;44m╔"));
+    EXPECT_EQ(pty.Wait(), 0);
+  }
+  {
+    // Plain text into a pipe, keys from the terminal's raw keyboard.
+    PtySession pty(80, 25);
+    ASSERT_TRUE(pty.ok());
+    int text[2];
+    ASSERT_EQ(::pipe(text), 0);
+    pty.Start([&] {
+      ::dup2(text[1], STDOUT_FILENO);
+      ::close(text[0]);
+      std::unique_ptr<ConsoleBackend> backend = MakeProcessBackend();
+      if (backend->Rows() != 25) return 10;
+      backend->Text("Press a key\r\n");
+      backend->Present(SmallScreen(), 1, 1, CursorShape::Normal);
+      if (backend->ReadPlainLine()) return 11;  // a terminal edits its lines from keys
+      if (::write(STDIN_FILENO, "<ready>", 7) != 7) return 13;  // the terminal, read and write
+      std::optional<Key> key = backend->ReadKey();  // raw: no Enter needed
+      if (!key || key->code != 'q') return 12;
+      backend->Release();
+      return 0;
+    });
+    ::close(text[1]);
+    pty.ReadUntil("<ready>");
+    pty.Type("q");
+    EXPECT_EQ(pty.Wait(), 0);
+    std::string out;
+    char block[256];
+    for (ssize_t n; (n = ::read(text[0], block, sizeof block)) > 0;) out.append(block, static_cast<std::size_t>(n));
+    ::close(text[0]);
+    EXPECT_EQ(out, "Press a key\n");
+  }
+}
+
 // The screen's rows come from the terminal's size, read once; a terminal narrower than the
 // screen gives none, so that no window can be made.
 TEST(TerminalBackend, RowsFromTheTerminalSize) {
