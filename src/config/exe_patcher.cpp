@@ -105,8 +105,8 @@ PatcherOpenResult ExePatcher::Open(std::string_view name, std::uint16_t buffer_s
   patcher.dir_ = UniqueFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!patcher.dir_.valid()) return fail(errno);
   // The replacement's name is fixed, so only one store at a time may work in the directory.
-  while (::flock(patcher.dir_.get(), LOCK_EX) != 0) {
-    if (errno != EINTR) return fail(errno);
+  // A file system without locks (ENOLCK and the like) is patched without one.
+  while (::flock(patcher.dir_.get(), LOCK_EX) != 0 && errno == EINTR) {
   }
   const int dir_fd = patcher.dir_.get();
 
@@ -230,11 +230,15 @@ std::uint16_t ExePatcher::Commit() {
     return static_cast<std::uint16_t>(kFileErrorBase + err);
   };
   // The owner first, where the caller may give it: a change of owner clears the set-user-ID
-  // and set-group-ID bits, which the permission bits then bring back.
+  // and set-group-ID bits, which the permission bits then bring back. Where the owner or the
+  // group cannot be kept, the new file is the caller's and its set-ID bit is dropped, as a
+  // write into the file by someone else than its owner would drop it.
+  mode_t mode = original_.st_mode & 07777;
   if (::fchown(fd, original_.st_uid, original_.st_gid) != 0) {
-    [[maybe_unused]] int ignored = ::fchown(fd, static_cast<uid_t>(-1), original_.st_gid);
+    mode &= ~static_cast<mode_t>(S_ISUID);
+    if (::fchown(fd, static_cast<uid_t>(-1), original_.st_gid) != 0) mode &= ~static_cast<mode_t>(S_ISGID);
   }
-  if (::fchmod(fd, original_.st_mode & 07777) != 0) return fail();
+  if (::fchmod(fd, mode) != 0) return fail();
   if (std::optional<timespec> stamp = StampFor(stamp_mode_, original_.st_mtim)) {
     const timespec times[2] = {{0, UTIME_OMIT}, *stamp};
     if (::futimens(fd, times) != 0) return fail();

@@ -7,8 +7,9 @@
 // program behind when the store is interrupted. So the patcher never writes to the file
 // itself: Open copies the file into a replacement next to it (".<name>.new", created fresh
 // with O_EXCL), the search and the writes work on that copy, and Close commits it: the
-// original's permission bits and owner, the stamp mode, fsync, rename over the original and
-// fsync of the directory. An interrupted store leaves the old or the new file, whole; the
+// original's owner where the caller may give it, its permission bits (less a set-ID bit whose
+// owner or group could not be kept), the stamp mode, fsync, rename over the original and fsync
+// of the directory. An interrupted store leaves the old or the new file, whole; the
 // next store removes a replacement left behind. Stores into one directory are serialised by
 // an exclusive lock on the directory, so two at once cannot take each other's replacement.
 //

@@ -141,12 +141,15 @@ TEST_F(StoreBlockTest, PermissionsOfAnotherUser) {
     int file_mode, dir_mode;
     bool needs_other_owner;  // the case needs a file owned by someone else than the storing user
     StoreOutcome outcome;
+    int mode_after = -1;  // the new file's permission bits, where they matter
   };
   const Case cases[] = {
-      {"file and directory writable", 0666, 0777, true, StoreOutcome::Stored},
+      {"file and directory writable", 0666, 0777, true, StoreOutcome::Stored, 0666},
       {"file of another owner, not writable for the user, in a writable directory", 0644, 0777, true,
        StoreOutcome::CannotModify},
       {"writable file in a directory that takes no new file", 0666, 0555, false, StoreOutcome::CannotModify},
+      // The new file is the storing user's: it must not run with the old owner's rights.
+      {"set-user-ID file of another owner", 04777, 0777, true, StoreOutcome::Stored, 0777},
   };
   const bool superuser = ::geteuid() == 0;
   for (const Case& c : cases) {
@@ -167,8 +170,42 @@ TEST_F(StoreBlockTest, PermissionsOfAnotherUser) {
     Bytes expected = image;
     if (c.outcome == StoreOutcome::Stored) testing::Put(expected, 2000, testing::BlockBytes(block));
     EXPECT_EQ(ReadBytes(exe), expected);
+    if (c.mode_after >= 0) {
+      EXPECT_EQ(ModeOf(exe), c.mode_after);
+    }
     EXPECT_FALSE(Exists(board / ".VARNEX.EXE.new"));
   }
+}
+
+// Stores running at the same time in one directory wait for each other: none fails, none takes
+// the other's replacement, and the file ends with one of the blocks, whole.
+TEST_F(StoreBlockTest, StoresAtTheSameTimeDoNotDisturbEachOther) {
+  WriteBytes(exe_, ImageWithBlock(200000, 150000));
+  constexpr int kStores = 100;
+  pid_t children[2];
+  for (int i = 0; i < 2; ++i) {
+    children[i] = ::fork();
+    ASSERT_GE(children[i], 0);
+    if (children[i] == 0) {
+      ConfigBlock block = ChangedBlock();
+      block.RunCount = static_cast<std::int16_t>(100 + i);
+      block.BbsName.assign(i == 0 ? "FIRST" : "SECOND BOARD");
+      int failures = 0;
+      for (int n = 0; n < kStores; ++n) failures += StoreBlock(exe_.string(), block) != StoreOutcome::Stored;
+      ::_exit(failures > 0 ? 1 : 0);
+    }
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a store failed";
+  }
+  const ConfigBlock stored = testing::BlockAt(ReadBytes(exe_), 150000);
+  const bool first = stored.RunCount == 100 && stored.BbsName.view() == "FIRST";
+  const bool second = stored.RunCount == 101 && stored.BbsName.view() == "SECOND BOARD";
+  EXPECT_TRUE(first || second);
+  EXPECT_EQ(ReadBytes(exe_).size(), 200000u);
+  EXPECT_FALSE(TempLeft());
 }
 
 TEST_F(StoreBlockTest, KeepsPermissionBitsAndOwner) {
