@@ -4,7 +4,8 @@
 
 namespace varnex {
 
-ScriptedBackend::ScriptedBackend(int rows, bool monochrome) : rows_(rows), monochrome_(monochrome) {}
+ScriptedBackend::ScriptedBackend(int rows, bool monochrome)
+    : rows_(rows), monochrome_(monochrome) {}
 
 void ScriptedBackend::PushKeys(std::string_view codes) {
   for (char c : codes) keys_.push_back(Entry{Key{static_cast<std::uint8_t>(c)}});

@@ -396,15 +396,15 @@ void ScreenWindow::Erase() {
   }
   Console& console = *s.console;
   Screen& screen = console.screen();
-  // The cursor is kept with the window, so that a window shown again with its contents goes
-  // on where its output stopped.
-  if (Inside(s.interior, console.cursor_column(), console.cursor_row())) {
-    s.cursor_column = console.cursor_column();
-    s.cursor_row = console.cursor_row();
-  }
   if ((s.options & KeepContents) != 0) {
     s.saved_interior = SaveCells(screen, s.interior);
     s.interior_saved = true;
+    // The cursor is kept with the contents, so that the window shown again goes on where its
+    // output stopped.
+    if (Inside(s.interior, console.cursor_column(), console.cursor_row())) {
+      s.cursor_column = console.cursor_column();
+      s.cursor_row = console.cursor_row();
+    }
   }
   for (auto strip = s.shadows.rbegin(); strip != s.shadows.rend(); ++strip) {
     RestoreCells(screen, strip->area, strip->saved);

@@ -16,6 +16,24 @@ namespace {
 using testing::Code;
 using testing::ScriptedConsole;
 
+TEST(ConsoleScreen, ARowlessScreenTakesEveryOperationWithoutHarm) {
+  // A back end may report no rows (a terminal too narrow to use); the model then has no cells
+  // and every operation must still be safe.
+  ScriptedConsole sc(0);
+  Console& c = sc.console;
+  EXPECT_EQ(c.rows(), 0);
+  c.ClearScreen();
+  c.FillRegion(1, 1, 80, 25, 'x', 7);
+  c.RecolorCells(100, 1, 1, 0x1F);
+  c.MoveCursor(80, 1);
+  const std::string message = "The screen is too small; this line still reaches the back end";
+  c.WriteLine(message);
+  EXPECT_EQ(sc.script.text(), message + "\r\n");
+  EXPECT_EQ(c.screen().RowText(1), "");
+  sc.script.PushKeys("ok\r");
+  EXPECT_EQ(c.ReadLine(), "ok");
+}
+
 TEST(ConsoleColours, ForegroundAndBackgroundKeepTheOtherParts) {
   enum Op { kFore, kBack };
   struct Case {

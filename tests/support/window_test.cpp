@@ -55,6 +55,10 @@ Rect ChangedArea(const Screen& s, const Cell& background) {
   return r;
 }
 
+std::string Describe(const Cell& cell) {
+  return std::to_string(static_cast<unsigned char>(cell.ch)) + "/" + std::to_string(cell.attr);
+}
+
 std::string Digits(int length) {
   std::string text;
   for (int i = 0; i < length; ++i) text.push_back(static_cast<char>('0' + i % 10));
@@ -157,9 +161,8 @@ TEST(WindowDisplay, PreparedWindowCellByCell) {
     for (int column = 1; column <= 80; ++column) {
       const Cell& got = c.screen().at(column, row);
       const Cell& want = expected.at(column, row);
-      ASSERT_EQ(got, want) << "cell " << column << "," << row << ": got " << int(static_cast<unsigned char>(got.ch))
-                           << "/" << int(got.attr) << ", want " << int(static_cast<unsigned char>(want.ch)) << "/"
-                           << int(want.attr);
+      ASSERT_EQ(got, want) << "cell " << column << "," << row << ": got " << Describe(got)
+                           << ", want " << Describe(want);
     }
   }
   EXPECT_TRUE(w->displayed());
@@ -500,8 +503,10 @@ TEST(WindowOptions, ClearOnDisplayAndNeither) {
   cleared->Display();
   c.Write("abc");
   cleared->Erase();
-  cleared->Display();  // without KeepContents the old text is gone
+  cleared->Display();  // without KeepContents the old text is gone, the cursor starts again
   EXPECT_EQ(c.screen().RowText(5, 10, 30), std::string(21, ' '));
+  EXPECT_EQ(c.cursor_column(), 10);
+  EXPECT_EQ(c.cursor_row(), 5);
   EXPECT_EQ(c.screen().at(10, 5).attr, 0x1F);
   DestroyWindow(cleared);
 
