@@ -273,11 +273,17 @@ void Console::WaitForKey() {
   if (key) pending_.push_back(*key);
 }
 
-void Console::Flush() { backend_->Present(screen_, cursor_column_, cursor_row_, shape_); }
+void Console::Flush() {
+  if (!released_) backend_->Present(screen_, cursor_column_, cursor_row_, shape_);
+}
 
 void Console::Release() {
+  if (released_) return;
   Flush();
   backend_->Release();
+  // The terminal is no longer ours (a child program ran, or the program ends): what it shows
+  // now stays as it is.
+  released_ = true;
 }
 
 void Console::CheckBreak() {

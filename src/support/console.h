@@ -143,7 +143,9 @@ class Console {
   void WaitForKey();
 
   void Flush();    // presents the model now
-  void Release();  // flushes and gives the terminal back (before a child program, at the end)
+  // Flushes and gives the terminal back (before a child program, at the end). Nothing is
+  // presented afterwards.
+  void Release();
 
   int rows() const { return screen_.rows(); }
   bool monochrome() const { return monochrome_; }
@@ -166,6 +168,7 @@ class Console {
   CursorShape shape_ = CursorShape::Normal;
   std::string previous_line_;  // for the recall keys of line input
   std::vector<Key> pending_;   // keys read from the back end and not yet taken
+  bool released_ = false;
 };
 
 }  // namespace varnex
