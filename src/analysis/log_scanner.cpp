@@ -15,9 +15,24 @@ namespace {
 constexpr std::uint8_t kScanColour = 11;
 constexpr std::size_t kKeyLength = 10;
 
+// True when UpperCase(text) equals the keyword, a text in capitals. A character equal to the
+// keyword's is its own capital; only the others go through the capitals mapping.
+// SetForeground (11) as the scan does it after every read; a call that would not change the
+// attribute is left out, since the scan does it three times a line.
+inline void ScanColour(Console& console) {
+  if ((console.attribute() & 0x8F) != kScanColour) console.SetForeground(kScanColour);
+}
+
+inline bool SameInCapitals(std::string_view text, std::string_view keyword) {
+  if (text.size() != keyword.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (text[i] != keyword[i] && UpperCaseChar(text[i]) != keyword[i]) return false;
+  return true;
+}
+
 // The line key is the first ten characters in capitals, nothing trimmed first.
 bool KeyEquals(std::string_view line, std::string_view key) {
-  return line.size() >= kKeyLength && EqualsInCapitals(line.substr(0, kKeyLength), key);
+  return line.size() >= kKeyLength && SameInCapitals(line.substr(0, kKeyLength), key);
 }
 
 bool IsStartTime(std::string_view line) { return KeyEquals(line, "START TIME"); }
@@ -28,7 +43,17 @@ bool IsStopTime(std::string_view line) { return KeyEquals(line, "STOP TIME "); }
 
 // The count of a duplicate or "#" line. A word that is no number is reported on the console
 // and counts as nothing.
-bool ReadCount(std::string_view word, std::int32_t& count, Console& console) {
+inline bool ReadCount(std::string_view word, std::int32_t& count, Console& console) {
+  // The usual count, a few decimal digits, read here; anything else as ParseLong reads it.
+  if (!word.empty() && word.size() <= 9) {
+    std::int32_t value = 0;
+    std::size_t i = 0;
+    for (; i < word.size() && word[i] >= '0' && word[i] <= '9'; ++i) value = value * 10 + (word[i] - '0');
+    if (i == word.size()) {
+      count = value;
+      return true;
+    }
+  }
   if (ParseLong(word, count)) return true;
   std::string report = "ERROR!";
   report.append(word);
@@ -45,18 +70,18 @@ struct SessionScan {
   void Line(std::string_view line) {
     // Words 2 and 3 are needed on every line (the duplicate test); a "#" line needs up to 8.
     const bool hash_line = !line.empty() && line.front() == '#';
-    const LineWords<8> words(line, hash_line ? 8 : 3);
+    const LineWords words(line, hash_line ? LineWords::kMaxWords : 3);
     std::int32_t count = 0;
 
-    if (EqualsInCapitals(words[3], "DUPLICATE") && ReadCount(words[2], count, console))
+    if (SameInCapitals(words[3], "DUPLICATE") && ReadCount(words[2], count, console))
       session.duplicates = WrapAdd(session.duplicates, count);
 
     if (!hash_line) return;
-    if (EqualsInCapitals(words[3], "NETMAIL")) totals.netmail = WrapAdd(totals.netmail, 1);
+    if (SameInCapitals(words[3], "NETMAIL")) totals.netmail = WrapAdd(totals.netmail, 1);
     const std::string_view kind = words[5];
-    if (EqualsInCapitals(kind, "EXTRACTED")) {
+    if (SameInCapitals(kind, "EXTRACTED")) {
       if (ReadCount(words[2], count, console)) session.extracted = WrapAdd(session.extracted, count);
-    } else if (EqualsInCapitals(kind, "TOSSED")) {
+    } else if (SameInCapitals(kind, "TOSSED")) {
       if (ReadCount(words[2], count, console)) {
         session.tossed = WrapAdd(session.tossed, count);
         // A line too short to name an area still counts for the session, but its empty tag
@@ -85,7 +110,7 @@ void ScanLog(TextFileReader& log, RunTotals& totals, SessionCounters& session, A
   SessionScan scan{totals, session, areas, console};
   do {
     std::string_view line = log.ReadLine();
-    console.SetForeground(kScanColour);
+    ScanColour(console);
     if (!IsStartTime(line)) continue;  // anything else outside a session is ignored
 
     totals.sessions = WrapAdd(totals.sessions, 1);
@@ -96,9 +121,9 @@ void ScanLog(TextFileReader& log, RunTotals& totals, SessionCounters& session, A
 
     bool stop = false;
     do {
-      console.SetForeground(kScanColour);
+      ScanColour(console);
       line = log.ReadLine();
-      console.SetForeground(kScanColour);
+      ScanColour(console);
       scan.Line(line);  // a STOP TIME line is a session line too before it ends the session
       stop = IsStopTime(line);
     } while (!log.AtEnd() && !stop);

@@ -1,16 +1,49 @@
 #include "analysis/tag_index.h"
 
 #include <cassert>
+#include <cstring>
 
 namespace varnex {
 
+namespace {
+
+std::uint64_t Load8(const char* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+
+std::uint32_t Load4(const char* p) {
+  std::uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+std::uint64_t Mix(std::uint64_t h, std::uint64_t group) {
+  h = (h ^ group) * 0xFF51AFD7ED558CCDu;
+  return h ^ (h >> 29);
+}
+
+}  // namespace
+
 std::uint32_t TagIndex::Hash(std::string_view text) {
-  std::uint32_t h = 2166136261u;  // FNV-1a
-  for (char c : text) {
-    h ^= static_cast<unsigned char>(c);
-    h *= 16777619u;
+  // Every character takes part, in loads of fixed size (the last ones overlapping), so that
+  // a lookup costs a few multiplications whatever the tag.
+  const char* p = text.data();
+  const std::size_t n = text.size();
+  std::uint64_t h = 0x9E3779B97F4A7C15u ^ n;
+  if (n >= 8) {
+    std::size_t i = 0;
+    for (; i + 8 < n; i += 8) h = Mix(h, Load8(p + i));
+    h = Mix(h, Load8(p + n - 8));
+  } else if (n >= 4) {
+    h = Mix(h, (std::uint64_t{Load4(p)} << 32) | Load4(p + n - 4));
+  } else if (n > 0) {
+    const auto byte = [](char c) { return std::uint64_t{static_cast<unsigned char>(c)}; };
+    h = Mix(h, byte(p[0]) | byte(p[n / 2]) << 8 | byte(p[n - 1]) << 16);
   }
-  return h;
+  h *= 0xC4CEB9FE1A85EC53u;
+  return static_cast<std::uint32_t>(h >> 32);
 }
 
 std::int32_t TagIndex::Lookup(std::string_view text) const {

@@ -248,7 +248,14 @@ TEST(AddTossed, AgreesWithBothTestsOnEverySlot) {
   // marked tags occur often; every call is checked against the two tests made slot by slot.
   std::mt19937 random(20240611);
   const std::string alphabet = std::string("AB") + PASSTHROUGH_MARK;
+  // Short tags over all three characters, or long ones (up to 30) of A with a B or a mark
+  // here and there, so that long tags differing in one place only occur too.
   auto random_tag = [&](std::size_t longest) {
+    if (random() % 3 == 0) {
+      std::string tag(1 + random() % 30, 'A');
+      for (int i = 0; i < 2; ++i) tag[random() % tag.size()] = alphabet[random() % alphabet.size()];
+      return tag;
+    }
     std::string tag(random() % (longest + 1), ' ');
     for (char& c : tag) c = alphabet[random() % alphabet.size()];
     return tag;

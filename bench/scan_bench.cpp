@@ -1,0 +1,246 @@
+// Scan benchmark: writes a mail-processor log of the asked size (1 GiB unless told otherwise)
+// and an areas file of 100 areas into a scratch directory, scans the log as a run does, and
+// reports the throughput beside the time that `wc -l` and `grep -c TOSSED` take on the same
+// file in the same run, with the peak resident memory of this process.
+//
+//   scan_bench [--mib N] [--rounds N] [--dir DIR] [--keep]
+//
+// Every measurement is the best of the rounds, after one untimed read that brings the file
+// into the page cache. The scan's totals are checked against what was written.
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "analysis/area_table.h"
+#include "analysis/log_scanner.h"
+#include "analysis/wrap_add.h"
+#include "support/console.h"
+#include "support/text_file.h"
+
+namespace {
+
+using namespace varnex;
+using Clock = std::chrono::steady_clock;
+
+// A console that shows nothing: the scan writes only "ERROR!" lines, and the log has none.
+class NullBackend : public ConsoleBackend {
+ public:
+  int Rows() const override { return 25; }
+  void Text(std::string_view) override {}
+  void Present(const Screen&, int, int, CursorShape) override {}
+  bool KeyWaiting() override { return false; }
+  std::optional<Key> ReadKey() override { return std::nullopt; }
+  void Sleep(std::uint16_t) override {}
+};
+
+struct Expected {
+  std::uint64_t lines = 0, tossed_lines = 0, bytes = 0;
+  std::int32_t sessions = 0, tossed = 0, netmail = 0, extracted = 0, duplicates = 0;
+};
+
+std::string AreaTag(int i) {
+  static const char* const kStems[] = {"FIDO", "NET_DEV", "SYSOP", "C_ECHO", "MODEM", "HAM", "ASTRO", "BOOKS",
+                                       "CHESS", "LINUX"};
+  return std::string(kStems[i % 10]) + "_" + std::to_string(i);
+}
+
+void WriteAreas(const std::string& name) {
+  std::FILE* f = std::fopen(name.c_str(), "wb");
+  if (!f) std::exit(1);
+  std::fputs("Benchmark board areas\r\n; echo areas\r\n", f);
+  for (int i = 0; i < 100; ++i)
+    std::fprintf(f, "%s %-14s area %d\r\n", i % 7 == 6 ? "P" : "C:\\MSGS\\AREA", AreaTag(i).c_str(), i);
+  std::fclose(f);
+}
+
+// A log of sessions: each opens with START TIME and holds a few chatter lines, duplicate
+// lines, netmail, tossed and extracted "#" lines, then STOP TIME; about a third of all lines
+// are TOSSED lines. Written in blocks of 1 MiB so that the writer stays small.
+Expected WriteLog(const std::string& name, std::uint64_t target_bytes) {
+  Expected e;
+  std::FILE* f = std::fopen(name.c_str(), "wb");
+  if (!f) std::exit(1);
+  std::mt19937 engine(7);
+  auto random = [&engine]() -> unsigned { return static_cast<unsigned>(engine()); };
+  std::string block;
+  block.reserve(1 << 20);
+  char line[160];
+  auto put = [&](int length) {
+    block.append(line, static_cast<std::size_t>(length));
+    ++e.lines;
+    if (block.size() >= (1u << 20) - 256) {
+      e.bytes += block.size();
+      std::fwrite(block.data(), 1, block.size(), f);
+      block.clear();
+    }
+  };
+  std::uint32_t day = 0;
+  while (e.bytes + block.size() < target_bytes) {
+    const unsigned month = 1 + (day / 28) % 12, mday = 1 + day % 28, year = 1991 + (day / 336) % 8;
+    ++day;
+    put(std::snprintf(line, sizeof line, "START TIME %02u:%02u %02u/%02u/%04u\r\n", random() % 24, random() % 60,
+                      month, mday, year));
+    e.sessions = WrapAdd(e.sessions, 1);
+    put(std::snprintf(line, sizeof line, "Unpacking %08X.PKT from 1:261/1000, %u bytes\r\n",
+                      static_cast<unsigned>(random()), random() % 90000));
+    put(std::snprintf(line, sizeof line, "Packet password ok, 2 bundles\r\n"));
+    for (unsigned i = 0, n = random() % 3; i < n; ++i) {
+      const int count = static_cast<int>(random() % 5) + 1;
+      put(std::snprintf(line, sizeof line, "Msg %d DUPLICATE in area %s, dropped\r\n", count,
+                        AreaTag(static_cast<int>(random() % 100)).c_str()));
+      e.duplicates = WrapAdd(e.duplicates, count);
+    }
+    {
+      const int count = static_cast<int>(random() % 4) + 1;
+      put(std::snprintf(line, sizeof line, "# %3d NETMAIL msgs TOSSED into area NETMAIL\r\n", count));
+      e.netmail = WrapAdd(e.netmail, 1);
+      e.tossed = WrapAdd(e.tossed, count);
+      ++e.tossed_lines;
+    }
+    for (unsigned i = 0, n = 6 + random() % 8; i < n; ++i) {
+      const int count = static_cast<int>(random() % 40) + 1;
+      put(std::snprintf(line, sizeof line, "# %3d ECHO msgs TOSSED into area %s\r\n", count,
+                        AreaTag(static_cast<int>(random() % 100)).c_str()));
+      e.tossed = WrapAdd(e.tossed, count);
+      ++e.tossed_lines;
+      if (random() % 3 == 0)
+        put(std::snprintf(line, sizeof line, "Area %s: %u msgs in base, highest %u\r\n",
+                          AreaTag(static_cast<int>(random() % 100)).c_str(), random() % 5000, random() % 9000));
+    }
+    put(std::snprintf(line, sizeof line, "Scanning message base for outbound mail\r\n"));
+    for (unsigned i = 0, n = 1 + random() % 3; i < n; ++i) {
+      const int count = static_cast<int>(random() % 9) + 1;
+      put(std::snprintf(line, sizeof line, "# %3d ECHO msgs EXTRACTED from area %s\r\n", count,
+                        AreaTag(static_cast<int>(random() % 100)).c_str()));
+      e.extracted = WrapAdd(e.extracted, count);
+    }
+    put(std::snprintf(line, sizeof line, "Packing outbound mail for 1:261/1000 and 1:261/1010\r\n"));
+    put(std::snprintf(line, sizeof line, "Sending 00FE03E8.MO%u, %u bytes\r\n", random() % 10, random() % 90000));
+    put(std::snprintf(line, sizeof line, "STOP TIME %02u:%02u %02u/%02u/%04u\r\n", random() % 24, random() % 60,
+                      month, mday, year));
+    put(std::snprintf(line, sizeof line, "Sorrel! idle, waiting for the next poll\r\n"));
+  }
+  e.bytes += block.size();
+  std::fwrite(block.data(), 1, block.size(), f);
+  if (std::fclose(f) != 0) std::exit(1);
+  return e;
+}
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// Runs a shell command, gives its first output line and how long it took.
+std::string Timed(const std::string& command, double& seconds) {
+  const auto start = Clock::now();
+  std::FILE* p = ::popen(command.c_str(), "r");
+  if (!p) std::exit(1);
+  char out[256] = {};
+  if (!std::fgets(out, sizeof out, p)) out[0] = 0;
+  while (std::fgetc(p) != EOF) {
+  }
+  ::pclose(p);
+  seconds = Seconds(Clock::now() - start);
+  out[std::strcspn(out, "\n")] = 0;
+  return out;
+}
+
+struct ScanResult {
+  RunTotals totals;
+  AreaTable areas;
+};
+
+ScanResult ScanOnce(const std::string& log_name, const std::string& areas_name, Console& console,
+                    double& seconds) {
+  ScanResult r;
+  SessionCounters session;
+  const auto start = Clock::now();
+  r.areas.Clear();
+  ClearCounters(r.totals, session);
+  r.areas.ReadAreasFile(areas_name);
+  TextFileReader log(log_name);
+  ScanLog(log, r.totals, session, r.areas, console);
+  seconds = Seconds(Clock::now() - start);
+  return r;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::uint64_t mib = 1024;
+  int rounds = 3;
+  std::string dir_arg;
+  bool keep = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--mib" && i + 1 < argc) mib = std::strtoull(argv[++i], nullptr, 10);
+    else if (a == "--rounds" && i + 1 < argc) rounds = std::max(1, std::atoi(argv[++i]));
+    else if (a == "--dir" && i + 1 < argc) dir_arg = argv[++i];
+    else if (a == "--keep") keep = true;
+    else {
+      std::fprintf(stderr, "usage: %s [--mib N] [--rounds N] [--dir DIR] [--keep]\n", argv[0]);
+      return 2;
+    }
+  }
+
+  std::string dir = dir_arg;
+  if (dir.empty()) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "varnex-bench-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) return 1;
+    dir = pattern;
+  }
+  const std::string log_name = dir + "/SR.LOG", areas_name = dir + "/AREAS.BBS";
+
+  std::printf("writing %llu MiB of log to %s\n", static_cast<unsigned long long>(mib), log_name.c_str());
+  WriteAreas(areas_name);
+  const Expected e = WriteLog(log_name, mib << 20);
+  std::printf("log: %llu bytes, %llu lines, %llu TOSSED lines, %d sessions\n",
+              static_cast<unsigned long long>(e.bytes), static_cast<unsigned long long>(e.lines),
+              static_cast<unsigned long long>(e.tossed_lines), e.sessions);
+
+  double t = 0;
+  Timed("cat '" + log_name + "' > /dev/null", t);  // into the page cache
+  Console console(std::make_unique<NullBackend>());
+
+  double best_scan = 1e30, best_wc = 1e30, best_grep = 1e30;
+  std::string wc_out, grep_out;
+  bool totals_ok = true;
+  for (int r = 0; r < rounds; ++r) {
+    const ScanResult result = ScanOnce(log_name, areas_name, console, t);
+    best_scan = std::min(best_scan, t);
+    totals_ok = totals_ok && result.totals.sessions == e.sessions && result.totals.tossed == e.tossed &&
+                result.totals.netmail == e.netmail && result.totals.extracted == e.extracted &&
+                result.totals.duplicates == e.duplicates;
+    wc_out = Timed("wc -l < '" + log_name + "'", t);
+    best_wc = std::min(best_wc, t);
+    grep_out = Timed("grep -c TOSSED '" + log_name + "'", t);
+    best_grep = std::min(best_grep, t);
+  }
+
+  rusage self{};
+  ::getrusage(RUSAGE_SELF, &self);
+  const double mb = static_cast<double>(e.bytes) / 1e6;
+  std::printf("scan:          %8.3f s  %8.0f MB/s  %6.1f M lines/s\n", best_scan, mb / best_scan,
+              static_cast<double>(e.lines) / best_scan / 1e6);
+  std::printf("wc -l:         %8.3f s  %8.0f MB/s  (%s lines)\n", best_wc, mb / best_wc, wc_out.c_str());
+  std::printf("grep -c TOSSED:%8.3f s  %8.0f MB/s  (%s lines)\n", best_grep, mb / best_grep, grep_out.c_str());
+  std::printf("scan / wc -l:  %8.2f x\nscan / grep:   %8.2f x\n", best_scan / best_wc, best_scan / best_grep);
+  std::printf("peak RSS:      %8.1f MiB (this process: log writer and scan)\n",
+              static_cast<double>(self.ru_maxrss) / 1024.0);
+  std::printf("totals:        %s\n", totals_ok ? "as written" : "DIFFERENT FROM WHAT WAS WRITTEN");
+  const bool counts_ok = wc_out == std::to_string(e.lines) && grep_out == std::to_string(e.tossed_lines);
+  if (!counts_ok) std::printf("line counts of wc/grep differ from what was written\n");
+
+  if (!keep && dir_arg.empty()) std::filesystem::remove_all(dir);
+  return totals_ok && counts_ok ? 0 : 1;
+}

@@ -1,0 +1,61 @@
+#include "analysis/line_words.h"
+
+namespace varnex {
+namespace {
+
+using line_words_detail::NonBlank16;
+
+// Bit i set when character base + i of the line is not a blank, for the 64 characters from
+// base on; positions past the line's end count as blanks. Reads only the line's characters.
+std::uint64_t NonBlank64(const char* line, std::size_t length, std::size_t base) {
+  std::uint64_t bits = 0;
+  for (std::size_t k = 0; k < 64 && base + k < length; k += 16) {
+    const std::size_t at = base + k;
+    if (at + 16 <= length) {
+      bits |= NonBlank16(line + at) << k;
+    } else {
+      // The line's last 16 characters overlap what is done; keep the bits of the rest.
+      const std::size_t rest = length - at;
+      bits |= (NonBlank16(line + length - 16) >> (16 - rest)) << k;
+    }
+  }
+  return bits;
+}
+
+}  // namespace
+
+// A line of 65 to 255 characters: up to four masks of 64, taken as the words are looked for.
+void LineWords::SplitLong(std::size_t length, std::size_t wanted) {
+  std::size_t base = 0;  // the mask covers the characters from base to base + 63
+  std::uint64_t bits = NonBlank64(line_, length, 0);
+  std::size_t at = 0;    // where the search for the next word begins, at or after base
+  while (count_ < wanted) {
+    // The word's first character: the next set bit.
+    std::uint64_t look = bits & (~std::uint64_t{0} << (at - base));
+    while (look == 0) {
+      base += 64;
+      if (base >= length) return;
+      look = bits = NonBlank64(line_, length, base);
+    }
+    const std::size_t start = base + static_cast<std::size_t>(std::countr_zero(look));
+    // Its end: the next clear bit, which exists since the line ends before position 255.
+    look = ~bits & (~std::uint64_t{0} << (start - base));
+    while (look == 0) {
+      base += 64;
+      bits = NonBlank64(line_, length, base);
+      look = ~bits;
+    }
+    const std::size_t end = base + static_cast<std::size_t>(std::countr_zero(look));
+    start_[count_] = static_cast<std::uint8_t>(start);
+    length_[count_] = static_cast<std::uint8_t>(end - start);
+    ++count_;
+    at = end;
+    if (at - base == 64) {  // the word ended exactly at the mask's end
+      base += 64;
+      if (base >= length) return;
+      bits = NonBlank64(line_, length, base);
+    }
+  }
+}
+
+}  // namespace varnex
