@@ -109,7 +109,7 @@ Expected WriteLog(const std::string& name, std::uint64_t target_bytes) {
       e.tossed = WrapAdd(e.tossed, count);
       ++e.tossed_lines;
     }
-    for (unsigned i = 0, n = 6 + random() % 8; i < n; ++i) {
+    for (unsigned i = 0, n = 4 + random() % 7; i < n; ++i) {
       const int count = static_cast<int>(random() % 40) + 1;
       put(std::snprintf(line, sizeof line, "# %3d ECHO msgs TOSSED into area %s\r\n", count,
                         AreaTag(static_cast<int>(random() % 100)).c_str()));
@@ -119,6 +119,8 @@ Expected WriteLog(const std::string& name, std::uint64_t target_bytes) {
         put(std::snprintf(line, sizeof line, "Area %s: %u msgs in base, highest %u\r\n",
                           AreaTag(static_cast<int>(random() % 100)).c_str(), random() % 5000, random() % 9000));
     }
+    put(std::snprintf(line, sizeof line, "Import done, %u msgs in %u.%u s\r\n", random() % 400, random() % 20,
+                      random() % 10));
     put(std::snprintf(line, sizeof line, "Scanning message base for outbound mail\r\n"));
     for (unsigned i = 0, n = 1 + random() % 3; i < n; ++i) {
       const int count = static_cast<int>(random() % 9) + 1;
@@ -174,6 +176,19 @@ ScanResult ScanOnce(const std::string& log_name, const std::string& areas_name, 
   return r;
 }
 
+// The line reading alone, the floor under the scan's time.
+std::uint64_t ReadOnly(const std::string& log_name, double& seconds) {
+  const auto start = Clock::now();
+  TextFileReader log(log_name);
+  std::uint64_t lines = 0;
+  do {
+    log.ReadLine();
+    ++lines;
+  } while (!log.AtEnd());
+  seconds = Seconds(Clock::now() - start);
+  return lines;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -212,7 +227,7 @@ int main(int argc, char** argv) {
   Timed("cat '" + log_name + "' > /dev/null", t);  // into the page cache
   Console console(std::make_unique<NullBackend>());
 
-  double best_scan = 1e30, best_wc = 1e30, best_grep = 1e30;
+  double best_scan = 1e30, best_read = 1e30, best_wc = 1e30, best_grep = 1e30;
   std::string wc_out, grep_out;
   bool totals_ok = true;
   for (int r = 0; r < rounds; ++r) {
@@ -221,6 +236,8 @@ int main(int argc, char** argv) {
     totals_ok = totals_ok && result.totals.sessions == e.sessions && result.totals.tossed == e.tossed &&
                 result.totals.netmail == e.netmail && result.totals.extracted == e.extracted &&
                 result.totals.duplicates == e.duplicates;
+    ReadOnly(log_name, t);
+    best_read = std::min(best_read, t);
     wc_out = Timed("wc -l < '" + log_name + "'", t);
     best_wc = std::min(best_wc, t);
     grep_out = Timed("grep -c TOSSED '" + log_name + "'", t);
@@ -232,6 +249,8 @@ int main(int argc, char** argv) {
   const double mb = static_cast<double>(e.bytes) / 1e6;
   std::printf("scan:          %8.3f s  %8.0f MB/s  %6.1f M lines/s\n", best_scan, mb / best_scan,
               static_cast<double>(e.lines) / best_scan / 1e6);
+  std::printf("lines only:    %8.3f s  %8.0f MB/s  (TextFileReader::ReadLine alone)\n", best_read,
+              mb / best_read);
   std::printf("wc -l:         %8.3f s  %8.0f MB/s  (%s lines)\n", best_wc, mb / best_wc, wc_out.c_str());
   std::printf("grep -c TOSSED:%8.3f s  %8.0f MB/s  (%s lines)\n", best_grep, mb / best_grep, grep_out.c_str());
   std::printf("scan / wc -l:  %8.2f x\nscan / grep:   %8.2f x\n", best_scan / best_wc, best_scan / best_grep);

@@ -114,7 +114,7 @@ void ScanLog(TextFileReader& log, RunTotals& totals, SessionCounters& session, A
     if (!IsStartTime(line)) continue;  // anything else outside a session is ignored
 
     totals.sessions = WrapAdd(totals.sessions, 1);
-    const std::string_view date = WordAt(4, line, BlankOnly());
+    const std::string_view date = LineWords(line, 4)[4];
     totals.last_date = date;
     if (totals.sessions == 1) totals.first_date = date;
     session = SessionCounters{};
