@@ -34,7 +34,7 @@ void TagIndex::Build(std::span<const std::string_view> tags) {
   for (std::size_t i = 0; i < entries.size();) {
     Key key;
     key.length = static_cast<std::uint8_t>(entries[i].text.size());
-    std::memcpy(key.text, entries[i].text.data(), key.length);
+    entries[i].text.copy(key.text, key.length);
     key.first_hit = static_cast<std::uint16_t>(hits_.size());
     std::size_t j = i;
     for (; j < entries.size() && entries[j].text == entries[i].text; ++j) {

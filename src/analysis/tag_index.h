@@ -34,7 +34,7 @@ class TagIndex {
       if (bucket.key < 0) return {};
       if (bucket.hash != hash) continue;
       const Key& key = keys_[static_cast<std::size_t>(bucket.key)];
-      if (key.length == tag.size() && std::memcmp(key.text, tag.data(), tag.size()) == 0)
+      if (std::string_view(key.text, key.length) == tag)
         return std::span<const Hit>(hits_.data() + key.first_hit, key.hit_count);
     }
   }

@@ -1,0 +1,119 @@
+// Arbitrary bytes as the board's files: written to a scratch file, read as the areas file and
+// scanned as the log. Besides the sanitizers' findings it checks what must hold whatever the
+// input: the table's shape, the line words against WordAt, the tag matching against the two
+// tests made slot by slot, and the period never negative.
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "analysis/area_table.h"
+#include "analysis/line_words.h"
+#include "analysis/log_scanner.h"
+#include "support/char_set.h"
+#include "support/console.h"
+#include "support/dates.h"
+#include "support/scripted_backend.h"
+#include "support/text.h"
+#include "support/text_file.h"
+
+namespace {
+
+using namespace varnex;
+
+void Check(bool ok, const char* what) {
+  if (!ok) {
+    std::fprintf(stderr, "check failed: %s\n", what);
+    std::abort();
+  }
+}
+
+const std::string& ScratchFile() {
+  static const std::string name = [] {
+    std::string pattern = (std::filesystem::temp_directory_path() / "varnex-fuzz-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+    return pattern + "/BOARD.TXT";
+  }();
+  return name;
+}
+
+void CheckTable(const AreaTable& table) {
+  Check(table.area_count() >= 0, "area_count not negative");
+  const int filled = table.area_count() < AreaTable::kSlots ? table.area_count() : AreaTable::kSlots;
+  for (int i = 1; i <= AreaTable::kSlots; ++i) {
+    Check(table.slot(i).tag.size() <= 30, "tags of at most 30 characters");
+    if (i > filled) Check(table.slot(i).tag.empty(), "slots past the areas stay empty");
+  }
+}
+
+// The word of every line and the tag matching, against their plain definitions.
+void CheckLines(const std::string& name, AreaTable table) {
+  TextFileReader file(name);
+  do {
+    const std::string_view line = file.ReadLine();
+    Check(line.size() <= 255, "lines of at most 255 characters");
+    const LineWords words(line, 8);
+    for (std::uint8_t n = 1; n <= 8; ++n) Check(words[n] == WordAt(n, line, BlankOnly()), "LineWords as WordAt");
+
+    const std::string_view tag = words[8].empty() ? words[3] : words[8];
+    std::int32_t before[AreaTable::kSlots];
+    for (int i = 1; i <= AreaTable::kSlots; ++i) before[i - 1] = table.slot(i).tossed;
+    table.AddTossed(tag, 1);
+    for (int i = 1; i <= AreaTable::kSlots; ++i) {
+      const std::string_view slot_tag = table.slot(i).tag.view();
+      const std::string_view rest = slot_tag.empty() ? slot_tag : slot_tag.substr(1);
+      const std::int32_t expected = before[i - 1] + (slot_tag == tag) + (rest == tag);
+      Check(table.slot(i).tossed == expected, "AddTossed as the two tests on every slot");
+    }
+  } while (!file.AtEnd());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  SetTodayForTesting(1993, 3);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string& name = ScratchFile();
+  {
+    std::FILE* f = std::fopen(name.c_str(), "wb");
+    if (!f) std::abort();
+    if (size > 0 && std::fwrite(data, 1, size, f) != size) std::abort();
+    std::fclose(f);
+  }
+
+  AreaTable areas;
+  areas.Clear();
+  areas.ReadAreasFile(name);
+  CheckTable(areas);
+
+  Console console(std::make_unique<ScriptedBackend>());
+  RunTotals totals;
+  SessionCounters session;
+  ClearCounters(totals, session);
+  {
+    TextFileReader log(name);
+    ScanLog(log, totals, session, areas, console);
+    Check(log.AtEnd(), "the scan leaves the log at its end");
+  }
+  Check(totals.sessions >= 0, "sessions not negative");
+  Check(totals.netmail >= 0, "netmail not negative");
+  Check(totals.sessions > 0 || (totals.first_date.empty() && totals.last_date.empty()), "no session, no dates");
+  Check(ActivityPeriod(totals) >= 0, "period not negative");
+  CheckTable(areas);
+
+  // With a fresh table, since the scan's counts are in the one above.
+  AreaTable fresh;
+  fresh.Clear();
+  fresh.ReadAreasFile(name);
+  CheckLines(name, fresh);
+  return 0;
+}
