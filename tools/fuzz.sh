@@ -1,0 +1,24 @@
+#!/bin/sh
+# Builds the libFuzzer targets with clang and runs each for a bounded time (seconds, default 30).
+set -eu
+top=$(cd "$(dirname "$0")/.." && pwd)
+seconds="${1:-30}"
+build="$top/build-fuzz"
+. "$top/tools/prerequisites.sh"
+cmake -S "$top" -B "$build" $(varnex_generator) -DCMAKE_CXX_COMPILER=clang++ -DVARNEX_FUZZ=ON -DVARNEX_TESTS=OFF >/dev/null
+cmake --build "$build" -j "$(varnex_jobs)" --target fuzz_board_files fuzz_numbers
+for target in fuzz_board_files fuzz_numbers; do
+  corpus="$build/corpus-$target"
+  mkdir -p "$corpus"
+  echo "Fuzzing $target for $seconds s"
+  # -timeout: one input that runs longer than this counts as a hang and fails the run. A crash
+  # leaves its reproducer in the build folder.
+  status=0
+  (cd "$build" && "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+      -print_final_stats=1 "$corpus" >"$build/$target.log" 2>&1) || status=$?
+  tail -n 5 "$build/$target.log"
+  if [ "$status" != 0 ]; then
+    echo "$target failed (status $status); see $build/$target.log"
+    exit 1
+  fi
+done
