@@ -12,16 +12,7 @@
 namespace varnex {
 namespace {
 
-constexpr char kCr = 13, kLf = 10, kEof = 26;
 constexpr std::size_t kWriteBuffer = 64 * 1024;
-
-// The first CR or code 26 in [first, last), or last.
-const char* FindLineEnd(const char* first, const char* last) {
-  const char* cr = static_cast<const char*>(std::memchr(first, kCr, static_cast<std::size_t>(last - first)));
-  const char* stop = cr ? cr : last;
-  const char* sub = static_cast<const char*>(std::memchr(first, kEof, static_cast<std::size_t>(stop - first)));
-  return sub ? sub : stop;
-}
 
 }  // namespace
 
@@ -44,82 +35,59 @@ bool TextFileReader::Fill() {
     }
     pos_ = 0;
     end_ = static_cast<std::size_t>(got);
+    // Code 26 ends the file: found once per block, so that lines are searched for CR alone.
+    const void* eof = std::memchr(block_.data(), kEof, end_);
+    stop_ = eof ? static_cast<std::size_t>(static_cast<const char*>(eof) - block_.data()) : end_;
     if (got == 0) finished_ = true;
     return got > 0;
   }
 }
 
-bool TextFileReader::AtEnd() {
+// Past the CR that ends a line: an LF right after it is skipped, also when it begins the next
+// block (looked at only then, since reading that block would overwrite the line handed out).
+void TextFileReader::ConsumeCr(std::size_t cr) {
+  pos_ = cr + 1;
+  if (pos_ < stop_ && block_[pos_] == kLf) ++pos_;
+  else if (pos_ == end_) pending_lf_ = true;
+}
+
+void TextFileReader::SkipPendingLf() {
+  if (!pending_lf_) return;
+  pending_lf_ = false;
+  if (pos_ == end_ && !Fill()) return;
+  if (pos_ < stop_ && block_[pos_] == kLf) ++pos_;
+}
+
+bool TextFileReader::AtEndSlow() {
   SkipPendingLf();
   if (pos_ == end_ && !Fill()) return true;
-  if (block_[pos_] == kEof) {
+  if (pos_ == stop_) {  // a code 26
     finished_ = true;
-    pos_ = end_ = 0;
+    pos_ = end_ = stop_ = 0;
     return true;
   }
   return false;
 }
 
-void TextFileReader::SkipRestOfLine() {
-  // Past the cut: everything up to the CR (or code 26) that ends the line.
-  for (;;) {
-    if (pos_ == end_ && !Fill()) return;
-    const char* first = block_.data() + pos_;
-    const char* stop = FindLineEnd(first, block_.data() + end_);
-    pos_ += static_cast<std::size_t>(stop - first);
-    if (pos_ < end_) return;
-  }
-}
-
-void TextFileReader::SkipPendingLf() {
-  // The LF after a line's CR; looked at only now, since reading the next block would
-  // overwrite the line handed out.
-  if (!pending_lf_) return;
-  pending_lf_ = false;
-  if (pos_ == end_ && !Fill()) return;
-  if (block_[pos_] == kLf) ++pos_;
-}
-
-std::string_view TextFileReader::ReadLine() {
+std::string_view TextFileReader::ReadLineSlow() {
   SkipPendingLf();
   carry_.clear();
-  bool cut = false;
   for (;;) {
-    if (pos_ == end_ && !Fill()) break;
+    if (pos_ == end_ && !Fill()) break;  // the end of the file ends the line
+    if (pos_ == stop_) break;            // so does a code 26
     const char* first = block_.data() + pos_;
-    const char* last = block_.data() + end_;
-    const char* stop = FindLineEnd(first, last);
-    std::size_t length = static_cast<std::size_t>(stop - first);
-    if (stop != last && carry_.empty()) {
-      // The whole line lies in this block: hand out a view, no copy.
-      pos_ += length;
-      if (block_[pos_] == kCr) {
-        ++pos_;
-        pending_lf_ = true;
-      }
-      const std::string_view line(first, std::min(length, kMaxLine));
-      // AtEnd reads the next block when at most the LF is left in this one; the line must not
-      // live in the block then.
-      if (end_ - pos_ <= 1) {
-        carry_.assign(line);
-        return carry_;
-      }
-      return line;
-    }
-    std::size_t room = kMaxLine - carry_.size();
-    carry_.append(first, std::min(length, room));
+    const void* found = std::memchr(first, kCr, stop_ - pos_);
+    const std::size_t length =
+        found ? static_cast<std::size_t>(static_cast<const char*>(found) - first) : stop_ - pos_;
+    // Past the first 255 characters the line is skipped up to its end.
+    carry_.append(first, std::min(length, kMaxLine - carry_.size()));
     pos_ += length;
-    if (length > room) cut = true;
-    if (stop != last) break;  // found the end of the line
-    if (cut) {
-      SkipRestOfLine();
+    if (found) {
+      ConsumeCr(pos_);
       break;
     }
   }
-  if (pos_ < end_ && block_[pos_] == kCr) {
-    ++pos_;
-    pending_lf_ = true;
-  }
+  // A copy: AtEnd may read the next block, and the line must outlive that.
   return carry_;
 }
 
