@@ -72,6 +72,8 @@ void Console::SetBackground(std::uint8_t colour) {
 }
 
 void Console::MoveCursor(int column, int row) {
+  // Text written after a jump of the cursor starts a new line of the transcript.
+  if (text_mid_line_) SendText("\r\n");
   cursor_column_ = column;
   cursor_row_ = row;
 }
@@ -110,8 +112,22 @@ void Console::RecolorCells(int count, int row, int column, TextAttr attr) {
 void Console::Write(std::string_view cp437) {
   CheckBreak();
   if (cp437.empty()) return;
+  // The text goes to the back end as it is laid out: where it wraps at the window's right
+  // edge, a line end follows, so that a plain-text transcript breaks where the screen does.
+  std::size_t from = 0;
+  for (std::size_t i = 0; i < cp437.size(); ++i) {
+    if (!Put(cp437[i])) continue;
+    SendText(cp437.substr(from, i + 1 - from));
+    SendText("\r\n");
+    from = i + 1;
+  }
+  SendText(cp437.substr(from));
+}
+
+void Console::SendText(std::string_view cp437) {
+  if (cp437.empty()) return;
   backend_->Text(cp437);
-  for (char c : cp437) Put(c);
+  text_mid_line_ = cp437.back() != '\n';
 }
 
 void Console::WriteLine(std::string_view cp437) {
@@ -120,24 +136,24 @@ void Console::WriteLine(std::string_view cp437) {
   Write(line);
 }
 
-void Console::Put(char c) {
+bool Console::Put(char c) {
   switch (c) {
     case kReturn:
       cursor_column_ = window_.x1;
-      return;
+      return false;
     case kLineFeed:
       ++cursor_row_;
       if (cursor_row_ > window_.y2) {
         ScrollUp();
         cursor_row_ = window_.y2;
       }
-      return;
+      return false;
     case kBackspace:
       if (cursor_column_ > window_.x1) --cursor_column_;
-      return;
+      return false;
     case kBell:
       backend_->Beep();
-      return;
+      return false;
     default:
       break;
   }
@@ -148,7 +164,9 @@ void Console::Put(char c) {
   if (cursor_column_ > window_.x2) {
     cursor_column_ = window_.x1;
     Put(kLineFeed);
+    return true;
   }
+  return false;
 }
 
 void Console::ScrollUp() {
@@ -290,7 +308,7 @@ void Console::CheckBreak() {
   if (!backend_->TakeBreak()) return;
   DropKeys();
   constexpr std::string_view kBreakEcho = "^C\r\n";
-  backend_->Text(kBreakEcho);
+  SendText(kBreakEcho);
   for (char c : kBreakEcho) Put(c);
   Release();
   throw ProgramEnd{130};

@@ -154,7 +154,8 @@ class Console {
 
  private:
   void CheckBreak();  // Ctrl-Break: empty the keyboard, "^C", restore, end with exit code 130
-  void Put(char c);
+  bool Put(char c);  // true when the character wrapped the cursor to the next row
+  void SendText(std::string_view cp437);  // to the back end's transcript
   void ScrollUp();
   std::optional<Key> NextKey();  // a pending key first, else a blocking read
   void DropKeys();               // pending keys and those the back end has waiting
@@ -169,6 +170,7 @@ class Console {
   std::string previous_line_;  // for the recall keys of line input
   std::vector<Key> pending_;   // keys read from the back end and not yet taken
   bool released_ = false;
+  bool text_mid_line_ = false;  // the transcript's last line has no line end yet
 };
 
 }  // namespace varnex

@@ -28,7 +28,8 @@ TEST(ConsoleScreen, ARowlessScreenTakesEveryOperationWithoutHarm) {
   c.MoveCursor(80, 1);
   const std::string message = "The screen is too small; this line still reaches the back end";
   c.WriteLine(message);
-  EXPECT_EQ(sc.script.text(), message + "\r\n");
+  // Written from column 80, the first character wraps the line.
+  EXPECT_EQ(sc.script.text(), message.substr(0, 1) + "\r\n" + message.substr(1) + "\r\n");
   EXPECT_EQ(c.screen().RowText(1), "");
   sc.script.PushKeys("ok\r");
   EXPECT_EQ(c.ReadLine(), "ok");
@@ -177,8 +178,9 @@ TEST(ConsoleOutput, ControlCharactersAndWrapInsideTheWindow) {
   EXPECT_EQ(c.screen().at(11, 4).attr, 0x1E);
   EXPECT_EQ(c.screen().RowText(3, 1, 10), std::string(10, ' '));  // nothing left of the window
   EXPECT_EQ(c.screen().RowText(3, 16, 80), std::string(65, ' '));
-  // Every byte reaches the back end as written, control characters included.
-  EXPECT_EQ(sc.script.text(), "ab\rX\b\b\bY\a\r\n1234567");
+  // Every byte reaches the back end as written, control characters included; where the text
+  // wraps at the window's edge, the transcript gets a line end too.
+  EXPECT_EQ(sc.script.text(), "ab\rX\b\b\bY\a\r\n12345\r\n67");
 }
 
 TEST(ConsoleOutput, LineFeedOnTheBottomRowScrollsTheWindowOnly) {
@@ -275,7 +277,8 @@ TEST(ConsoleLineInput, At126CharactersFurtherKeysAreNeitherEchoedNorKept) {
   ScriptedConsole sc;
   sc.script.PushKeys(std::string(126, 'a') + "bcd\r");
   EXPECT_EQ(sc.console.ReadLine(), std::string(126, 'a'));
-  EXPECT_EQ(sc.script.text(), std::string(126, 'a') + "\r\n");
+  // The echo wraps at the screen's right edge, and so does the transcript.
+  EXPECT_EQ(sc.script.text(), std::string(80, 'a') + "\r\n" + std::string(46, 'a') + "\r\n");
 
   // The recall keys stop at the limit too.
   sc.script.PushKeys("zz\x06\r");
@@ -290,7 +293,8 @@ TEST(ConsoleLineInput, LinesFromInputThatIsNotATerminal) {
   sc.console.Write("Log? ");
   EXPECT_EQ(sc.console.ReadLine(), "C:\\BBS\\SORREL.LOG");
   EXPECT_EQ(sc.console.ReadLine(), std::string(126, 'x'));
-  EXPECT_EQ(sc.script.text(), "Log? C:\\BBS\\SORREL.LOG\r\n" + std::string(126, 'x') + "\r\n");
+  EXPECT_EQ(sc.script.text(),
+            "Log? C:\\BBS\\SORREL.LOG\r\n" + std::string(80, 'x') + "\r\n" + std::string(46, 'x') + "\r\n");
   // The line given that way is the previous line for the recall keys.
   sc.script.PushKeys("\x04\x04\r");
   EXPECT_EQ(sc.console.ReadLine(), "xx");
@@ -393,3 +397,25 @@ TEST(ConsoleBreak, WhileTypingALine) {
 
 }  // namespace
 }  // namespace varnex
+
+namespace varnex::testing {
+namespace {
+
+TEST(ConsoleTranscript, BreaksWhereTheScreenDoes) {
+  // A plain-text transcript of the title rows: each fills the screen's width and wraps, and
+  // text after a jump of the cursor starts a new line.
+  ScriptedConsole sc;
+  Console& c = sc.console;
+  c.Write(std::string(80, '-') + std::string(80, '='));
+  c.MoveCursor(1, 24);
+  c.Write("name");
+  c.MoveCursor(1, 24);  // nothing was written on the new line yet: no empty line
+  c.MoveCursor(10, 10);
+  c.WriteLine("x");
+  c.MoveCursor(1, 1);
+  EXPECT_EQ(sc.script.text(),
+            std::string(80, '-') + "\r\n" + std::string(80, '=') + "\r\n" + "name\r\nx\r\n");
+}
+
+}  // namespace
+}  // namespace varnex::testing
