@@ -56,27 +56,34 @@ TEST(Interactive, WholeRunOnATerminal) {
   termios before{};
   ASSERT_EQ(::tcgetattr(master, &before), 0);
 
+  // A key whenever the program has gone quiet, until it ends. A key sent while the program
+  // was merely busy is emptied from the keyboard before the next wait, so it costs one more.
   std::string sent;
-  std::vector<std::size_t> key_at;  // where in the output each key was pressed
-  while (ReadUntilQuiet(master, sent, 700) && key_at.size() < 10) {
-    key_at.push_back(sent.size());
+  int keys = 0;
+  while (ReadUntilQuiet(master, sent, 1000) && keys < 20) {
     ASSERT_EQ(::write(master, " ", 1), 1);
+    ++keys;
   }
   int status = 0;
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
 
-  // The sample board: summary, two pages of listing, closing notice.
-  ASSERT_EQ(key_at.size(), 4u) << sent.size();
-  const std::string summary = sent.substr(0, key_at[0]);
-  EXPECT_NE(summary.find("Activity Summary"), std::string::npos);
-  EXPECT_NE(summary.find("Press any key"), std::string::npos);
-  EXPECT_NE(summary.find("Sorrel!"), std::string::npos);
-  EXPECT_NE(sent.substr(key_at[0], key_at[1] - key_at[0]).find("Conference Activity Summary"), std::string::npos);
-  EXPECT_NE(sent.substr(key_at[2], key_at[3] - key_at[2]).find("PREVIEW"), std::string::npos);
-  // Only changed cells are sent, so blanks between words inside a cleared window are skipped:
-  // the texts are looked for word by word. Box characters go out as UTF-8 glyphs.
+  // The sample board waits four times: summary, two pages of listing, closing notice.
+  EXPECT_GE(keys, 4);
+  EXPECT_LT(keys, 20);
+  // The screens in their order. Only changed cells are sent, so blanks between words inside a
+  // cleared window are skipped: texts inside windows are looked for word by word.
+  const std::size_t summary = sent.find("Activity Summary");
+  const std::size_t figures = sent.find("Sorrel!", summary);
+  const std::size_t listing = sent.find("Conference Activity Summary", figures);
+  const std::size_t notice = sent.find("PREVIEW", listing);
+  EXPECT_NE(summary, std::string::npos);
+  EXPECT_NE(figures, std::string::npos);
+  EXPECT_NE(listing, std::string::npos);
+  EXPECT_NE(notice, std::string::npos);
+  EXPECT_NE(sent.find("Press any key"), std::string::npos);
+  // Box characters go out as UTF-8 glyphs.
   EXPECT_NE(sent.find("\xE2\x95\x94"), std::string::npos);  // ╔
   // The normal screen buffer: no switch to the alternate one.
   EXPECT_EQ(sent.find("\x1b[?1049h"), std::string::npos);
