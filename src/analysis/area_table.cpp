@@ -50,10 +50,7 @@ void AreaTable::RefreshIndex() {
 
 void AreaTable::AddTossed(std::string_view tag, std::int32_t count) {
   if (index_stale_) RefreshIndex();
-  for (const TagIndex::Hit hit : index_.Find(tag)) {
-    std::int32_t& tossed = slots_[hit.slot].tossed;
-    tossed = WrapAddTimes(tossed, count, hit.times);
-  }
+  AddHits(index_.Find(tag), count);
 }
 
 }  // namespace varnex

@@ -4,9 +4,11 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "analysis/tag_index.h"
+#include "analysis/wrap_add.h"
 #include "support/bounded_text.h"
 
 namespace varnex {
@@ -33,6 +35,12 @@ class AreaTable {
   // Adds count to every slot whose tag equals tag, and again to every slot whose tag without
   // its first character equals tag.
   void AddTossed(std::string_view tag, std::int32_t count);
+  // The same for a tag whose first TagIndex::kPaddedBytes bytes may be read whatever lies past
+  // its end, as for a word of a line of TextFileReader: the tag is then not copied first.
+  void AddTossedPadded(std::string_view tag, std::int32_t count) {
+    if (index_stale_) RefreshIndex();
+    AddHits(index_.FindPadded(tag), count);
+  }
 
   // Slots 1 to 100.
   const AreaEntry& slot(int number) const { return slots_[static_cast<std::size_t>(number - 1)]; }
@@ -43,6 +51,12 @@ class AreaTable {
 
  private:
   void RefreshIndex();  // rebuilds the tag index after the tags changed
+  void AddHits(std::span<const TagIndex::Hit> hits, std::int32_t count) {
+    for (const TagIndex::Hit hit : hits) {
+      std::int32_t& tossed = slots_[hit.slot].tossed;
+      tossed = WrapAddTimes(tossed, count, hit.times);
+    }
+  }
 
   std::array<AreaEntry, kSlots> slots_{};
   std::int32_t area_count_ = 0;

@@ -1,10 +1,14 @@
 #include "analysis/log_scanner.h"
 
+#include <bit>
 #include <string>
 #include <string_view>
 
+#include "analysis/keyword_match.h"
 #include "analysis/line_words.h"
+#include "analysis/plain_count.h"
 #include "analysis/wrap_add.h"
+#include "support/byte_mask.h"
 #include "support/console.h"
 #include "support/text.h"
 #include "support/text_file.h"
@@ -12,54 +16,78 @@
 namespace varnex {
 namespace {
 
+// Every line the scan looks at comes from TextFileReader, which keeps room behind each line:
+// keywords, counts and tags are read in loads of a fixed size from where they begin.
+static_assert(TextFileReader::kLinePadding >= 64 && TextFileReader::kLinePadding >= TagIndex::kPaddedBytes &&
+              TextFileReader::kLinePadding >= Keyword::kMaxSize);
+
 constexpr std::uint8_t kScanColour = 11;
 constexpr std::size_t kKeyLength = 10;
 
-// True when UpperCase(text) equals the keyword, a text in capitals. A character equal to the
-// keyword's is its own capital; only the others go through the capitals mapping.
+constexpr Keyword kStartTime("START TIME");
+// "STOP TIME" must be followed by at least one more blank: the nine characters alone are not
+// a STOP TIME line.
+constexpr Keyword kStopTime("STOP TIME ");
+constexpr Keyword kDuplicate("DUPLICATE");
+constexpr Keyword kNetmail("NETMAIL");
+constexpr Keyword kExtracted("EXTRACTED");
+constexpr Keyword kTossed("TOSSED");
+
 // SetForeground (11) as the scan does it after every read; a call that would not change the
-// attribute is left out, since the scan does it three times a line.
+// attribute is left out.
 inline void ScanColour(Console& console) {
   if ((console.attribute() & 0x8F) != kScanColour) console.SetForeground(kScanColour);
 }
 
-inline bool SameInCapitals(std::string_view text, std::string_view keyword) {
-  if (text.size() != keyword.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i)
-    if (text[i] != keyword[i] && UpperCaseChar(text[i]) != keyword[i]) return false;
-  return true;
+// The line key, the first ten characters in capitals (nothing trimmed first), equals key.
+// Most lines are told apart by their first character: the key's letter in either case, or a
+// code of 128 or more (which the capitals mapping may turn into it), must stand there.
+inline bool KeyEquals(std::string_view line, const Keyword& key) {
+  if (line.size() < kKeyLength) return false;
+  const auto first = static_cast<unsigned char>(line.front());
+  if ((first | 0x20) != (key.text().front() | 0x20) && first < 128) return false;
+  return key.MatchesAt(line.data());
 }
 
-// The line key is the first ten characters in capitals, nothing trimmed first.
-bool KeyEquals(std::string_view line, std::string_view key) {
-  return line.size() >= kKeyLength && SameInCapitals(line.substr(0, kKeyLength), key);
-}
-
-bool IsStartTime(std::string_view line) { return KeyEquals(line, "START TIME"); }
-
-// "STOP TIME" must be followed by at least one more blank: the nine characters alone are not
-// a STOP TIME line.
-bool IsStopTime(std::string_view line) { return KeyEquals(line, "STOP TIME "); }
-
-// The count of a duplicate or "#" line. A word that is no number is reported on the console
-// and counts as nothing.
-inline bool ReadCount(std::string_view word, std::int32_t& count, Console& console) {
-  // The usual count, a few decimal digits, read here; anything else as ParseLong reads it.
-  if (!word.empty() && word.size() <= 9) {
-    std::int32_t value = 0;
-    std::size_t i = 0;
-    for (; i < word.size() && word[i] >= '0' && word[i] <= '9'; ++i) value = value * 10 + (word[i] - '0');
-    if (i == word.size()) {
-      count = value;
-      return true;
-    }
-  }
-  if (ParseLong(word, count)) return true;
+// A count that is no number: "ERROR!" and the word on the console; it counts as nothing.
+[[gnu::noinline]] void ReportMalformed(std::string_view word, Console& console) {
   std::string report = "ERROR!";
   report.append(word);
   console.WriteLine(report);
-  return false;
 }
+
+// The words of a line of at most 64 characters, read off two masks of its positions: the
+// first characters of its words and their last characters. The n-th bit of one and the n-th
+// bit of the other belong to the same word.
+class ShortLineWords {
+ public:
+  static constexpr std::size_t kMaxLength = 64;
+
+  explicit ShortLineWords(std::string_view line) : line_(line.data()) {
+    std::uint64_t word_bits = ~EqualMask64(line_, ' ');
+    if (line.size() < 64) word_bits &= (std::uint64_t{1} << line.size()) - 1;
+    starts_ = word_bits & ~(word_bits << 1);
+    ends_ = word_bits & ~(word_bits >> 1);
+  }
+
+  bool More() const { return starts_ != 0; }
+  // The next word; only when there is More.
+  std::string_view Next() {
+    const std::size_t start = LowestSetBit(starts_);
+    const std::size_t end = LowestSetBit(ends_) + 1;
+    Skip();
+    return std::string_view(line_ + start, end - start);
+  }
+  // Past the next word (none left: nothing changes).
+  void Skip() {
+    starts_ &= starts_ - 1;
+    ends_ &= ends_ - 1;
+  }
+
+ private:
+  const char* line_;
+  std::uint64_t starts_, ends_;
+};
 
 struct SessionScan {
   RunTotals& totals;
@@ -67,27 +95,71 @@ struct SessionScan {
   AreaTable& areas;
   Console& console;
 
+  void Open(std::string_view line) {
+    totals.sessions = WrapAdd(totals.sessions, 1);
+    const std::string_view date = LineWords(line, 4)[4];
+    totals.last_date = date;
+    if (totals.sessions == 1) totals.first_date = date;
+    session = SessionCounters{};
+  }
+
+  // One line inside the session: word 3 makes a duplicate line; a "#" line's word 3 may make
+  // it a netmail line, its word 5 is the kind, its word 8 the area; the count is word 2. Every
+  // test needs word 3, so a line of fewer than three words counts nothing.
   void Line(std::string_view line) {
-    // Words 2 and 3 are needed on every line (the duplicate test); a "#" line needs up to 8.
-    const bool hash_line = !line.empty() && line.front() == '#';
-    const LineWords words(line, hash_line ? LineWords::kMaxWords : 3);
+    if (line.size() > ShortLineWords::kMaxLength) return LongLine(line);
+    ShortLineWords words(line);
+    words.Skip();
+    if (!words.More()) return;
+    const std::string_view count = words.Next();
+    if (!words.More()) return;
+    const std::string_view third = words.Next();
+    const bool duplicate = kDuplicate.Matches(third);
+    if (line.front() != '#') {
+      if (duplicate) Counts(count, true, false, false, {});
+      return;
+    }
+    if (kNetmail.Matches(third)) totals.netmail = WrapAdd(totals.netmail, 1);
+    words.Skip();
+    std::string_view kind, tag;
+    if (words.More()) kind = words.Next();
+    const bool tossed = kTossed.Matches(kind);
+    const bool extracted = !tossed && kExtracted.Matches(kind);
+    if (tossed) {
+      words.Skip();
+      words.Skip();
+      if (words.More()) tag = words.Next();
+    }
+    if (duplicate | tossed | extracted) Counts(count, duplicate, tossed, extracted, tag);
+  }
+
+  // A line of more than 64 characters: the words from LineWords, the same tests.
+  [[gnu::noinline]] void LongLine(std::string_view line) {
+    const bool hash = line.front() == '#';
+    const LineWords words(line, hash ? LineWords::kMaxWords : 3);
+    const bool duplicate = kDuplicate.Matches(words[3]);
+    const bool tossed = hash && kTossed.Matches(words[5]);
+    const bool extracted = hash && kExtracted.Matches(words[5]);
+    if (hash && kNetmail.Matches(words[3])) totals.netmail = WrapAdd(totals.netmail, 1);
+    if (duplicate || tossed || extracted) Counts(words[2], duplicate, tossed, extracted, words[8]);
+  }
+
+  // The count read once and used for each test that holds, in the order duplicate, then the
+  // kind; a count that is no number is reported for each of them.
+  void Counts(std::string_view count_word, bool duplicate, bool tossed, bool extracted, std::string_view tag) {
     std::int32_t count = 0;
-
-    if (SameInCapitals(words[3], "DUPLICATE") && ReadCount(words[2], count, console))
-      session.duplicates = WrapAdd(session.duplicates, count);
-
-    if (!hash_line) return;
-    if (SameInCapitals(words[3], "NETMAIL")) totals.netmail = WrapAdd(totals.netmail, 1);
-    const std::string_view kind = words[5];
-    if (SameInCapitals(kind, "EXTRACTED")) {
-      if (ReadCount(words[2], count, console)) session.extracted = WrapAdd(session.extracted, count);
-    } else if (SameInCapitals(kind, "TOSSED")) {
-      if (ReadCount(words[2], count, console)) {
-        session.tossed = WrapAdd(session.tossed, count);
-        // A line too short to name an area still counts for the session, but its empty tag
-        // would otherwise add to every unfilled slot.
-        if (!words[8].empty()) areas.AddTossed(words[8], count);
-      }
+    if (!ReadPlainCount(count_word, count) && !ParseLong(count_word, count)) [[unlikely]] {
+      for (int uses = duplicate + (tossed || extracted); uses > 0; --uses) ReportMalformed(count_word, console);
+      return;
+    }
+    if (duplicate) session.duplicates = WrapAdd(session.duplicates, count);
+    if (tossed) {
+      session.tossed = WrapAdd(session.tossed, count);
+      // A line too short to name an area still counts for the session, but its empty tag
+      // would otherwise add to every unfilled slot.
+      if (!tag.empty()) areas.AddTossedPadded(tag, count);
+    } else if (extracted) {
+      session.extracted = WrapAdd(session.extracted, count);
     }
   }
 
@@ -105,30 +177,30 @@ void ClearCounters(RunTotals& totals, SessionCounters& session) {
   session = SessionCounters{};
 }
 
+// Outside a session only START TIME lines matter; inside one every line is tested, and a STOP
+// TIME line, tested like the others first, closes it. The end of the file closes an open
+// session too. (A START TIME line as the very last line opens a session of no lines: reading
+// on would give only the empty line, which counts nothing.)
 void ScanLog(TextFileReader& log, RunTotals& totals, SessionCounters& session, AreaTable& areas,
              Console& console) {
   SessionScan scan{totals, session, areas, console};
-  do {
-    std::string_view line = log.ReadLine();
-    ScanColour(console);
-    if (!IsStartTime(line)) continue;  // anything else outside a session is ignored
-
-    totals.sessions = WrapAdd(totals.sessions, 1);
-    const std::string_view date = LineWords(line, 4)[4];
-    totals.last_date = date;
-    if (totals.sessions == 1) totals.first_date = date;
-    session = SessionCounters{};
-
-    bool stop = false;
-    do {
-      ScanColour(console);
-      line = log.ReadLine();
-      ScanColour(console);
-      scan.Line(line);  // a STOP TIME line is a session line too before it ends the session
-      stop = IsStopTime(line);
-    } while (!log.AtEnd() && !stop);
-    scan.Close();  // also when the end of the file ended the session
-  } while (!log.AtEnd());
+  bool in_session = false;
+  // The colour as after the first read: nothing during the scan changes it, so once is enough.
+  log.AtEnd();
+  ScanColour(console);
+  log.ForEachLine([&](std::string_view line) __attribute__((always_inline)) {
+    if (in_session) {
+      scan.Line(line);
+      if (KeyEquals(line, kStopTime)) {
+        scan.Close();
+        in_session = false;
+      }
+    } else if (KeyEquals(line, kStartTime)) {
+      scan.Open(line);
+      in_session = true;
+    }
+  });
+  if (in_session) scan.Close();
 }
 
 }  // namespace varnex

@@ -6,6 +6,10 @@
 
 namespace varnex {
 
+const unsigned char TagIndex::kKeepMask[2 * kMaxKey] = {
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
 void TagIndex::Build(std::span<const std::string_view> tags) {
   assert(tags.size() <= 128);
   // Every text that matches some slot, with the slot: the tag itself, and the tag without its
@@ -27,14 +31,16 @@ void TagIndex::Build(std::span<const std::string_view> tags) {
   // Equal texts together, each group in slot order.
   std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.text < b.text; });
 
-  buckets_.assign(kBuckets, Bucket{});
+  buckets_.fill(kFree);
   keys_.clear();
   hits_.clear();
   longest_ = 0;
   for (std::size_t i = 0; i < entries.size();) {
     Key key;
-    key.length = static_cast<std::uint8_t>(entries[i].text.size());
-    entries[i].text.copy(key.text, key.length);
+    key.length = static_cast<std::uint32_t>(entries[i].text.size());
+    char text[kMaxKey] = {};
+    entries[i].text.copy(text, key.length);
+    std::memcpy(key.text.data(), text, kMaxKey);
     key.first_hit = static_cast<std::uint16_t>(hits_.size());
     std::size_t j = i;
     for (; j < entries.size() && entries[j].text == entries[i].text; ++j) {
@@ -45,10 +51,9 @@ void TagIndex::Build(std::span<const std::string_view> tags) {
     }
     key.hit_count = static_cast<std::uint16_t>(hits_.size() - key.first_hit);
 
-    const std::uint32_t hash = Hash(entries[i].text);
-    std::uint32_t b = hash & kBucketMask;
-    while (buckets_[b].key >= 0) b = (b + 1) & kBucketMask;
-    buckets_[b] = Bucket{hash, static_cast<std::int16_t>(keys_.size())};
+    std::uint32_t b = Hash(key.text, key.length);
+    while (buckets_[b] != kFree) b = (b + 1) & kBucketMask;
+    buckets_[b] = static_cast<std::uint16_t>(keys_.size());
     keys_.push_back(key);
     longest_ = std::max(longest_, entries[i].text.size());
     i = j;

@@ -16,7 +16,9 @@ constexpr std::size_t kWriteBuffer = 64 * 1024;
 
 }  // namespace
 
-TextFileReader::TextFileReader(std::string_view name) : name_(name), block_(kBlockSize) {
+// The block is followed by the padding that its lines get; it is cleared once, so that loads
+// past the file's bytes never see undefined memory.
+TextFileReader::TextFileReader(std::string_view name) : name_(name), block_(kBlockSize + kLinePadding) {
   fd_ = ::open(ResolveName(name).c_str(), O_RDONLY | O_CLOEXEC);
   if (fd_ < 0) throw IoError(errno, name_);
 }
@@ -28,13 +30,14 @@ TextFileReader::~TextFileReader() {
 bool TextFileReader::Fill() {
   if (finished_) return false;
   for (;;) {
-    ssize_t got = ::read(fd_, block_.data(), block_.size());
+    ssize_t got = ::read(fd_, block_.data(), kBlockSize);
     if (got < 0) {
       if (errno == EINTR) continue;
       throw IoError(errno, name_);
     }
     pos_ = 0;
     end_ = static_cast<std::size_t>(got);
+    block_[end_] = 0;  // no LF behind the block's bytes (ForEachLine looks one byte past a CR)
     // Code 26 ends the file: found once per block, so that lines are searched for CR alone.
     const void* eof = std::memchr(block_.data(), kEof, end_);
     stop_ = eof ? static_cast<std::size_t>(static_cast<const char*>(eof) - block_.data()) : end_;
@@ -71,24 +74,26 @@ bool TextFileReader::AtEndSlow() {
 
 std::string_view TextFileReader::ReadLineSlow() {
   SkipPendingLf();
-  carry_.clear();
+  std::size_t length = 0;
   for (;;) {
     if (pos_ == end_ && !Fill()) break;  // the end of the file ends the line
     if (pos_ == stop_) break;            // so does a code 26
     const char* first = block_.data() + pos_;
     const void* found = std::memchr(first, kCr, stop_ - pos_);
-    const std::size_t length =
+    const std::size_t piece =
         found ? static_cast<std::size_t>(static_cast<const char*>(found) - first) : stop_ - pos_;
     // Past the first 255 characters the line is skipped up to its end.
-    carry_.append(first, std::min(length, kMaxLine - carry_.size()));
-    pos_ += length;
+    const std::size_t take = std::min(piece, kMaxLine - length);
+    std::memcpy(carry_.data() + length, first, take);
+    length += take;
+    pos_ += piece;
     if (found) {
       ConsumeCr(pos_);
       break;
     }
   }
   // A copy: AtEnd may read the next block, and the line must outlive that.
-  return carry_;
+  return std::string_view(carry_.data(), length);
 }
 
 TextFileWriter::TextFileWriter(std::string_view name) : name_(name) {

@@ -5,18 +5,27 @@
 // with CR LF. Failures raise IoError with errno and the file's name.
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "support/byte_mask.h"
+
 namespace varnex {
 
 class TextFileReader {
  public:
-  static constexpr std::size_t kBlockSize = 256 * 1024;
+  static constexpr std::size_t kBlockSize = 256 * 1024;  // a multiple of 64
   static constexpr std::size_t kMaxLine = 255;
+  // Every line handed out (by ReadLine and ForEachLine) is followed in memory by at least this
+  // many readable bytes past its last character, of no particular value: readers of a line
+  // may load groups of bytes of a fixed size without stopping at its end.
+  static constexpr std::size_t kLinePadding = 64;
 
   // Opens the file (name resolved ignoring letter case); IoError when it cannot be opened.
   explicit TextFileReader(std::string_view name);
@@ -51,10 +60,66 @@ class TextFileReader {
     return AtEndSlow();
   }
 
+  // Hands f(line) every line that `do { f(ReadLine()); } while (!AtEnd());` would, from where
+  // the reader stands (so always at least one, the empty line at the end of the file), and
+  // leaves the reader at the end. The line's view is valid during the call; f must not use
+  // the reader. The lines that lie whole inside the block are found here; the others go
+  // through ReadLine.
+  template <typename F>
+  void ForEachLine(F&& f) {
+    f(ReadLine());
+    while (!AtEnd()) {
+      if (!LinesInBlock(f)) f(ReadLine());
+    }
+  }
+
   const std::string& name() const { return name_; }
 
  private:
   static constexpr char kCr = 13, kLf = 10, kEof = 26;
+
+  // With a line to read before the block's end (pos_ < stop_, no LF pending): hands out the
+  // lines that end at a CR inside the block, one after the other. True when the lines have
+  // reached stop_, where the end of the file may have come (the next block is needed to
+  // know); false when the line at pos_ does not end inside the block, for ReadLine to read.
+  template <typename F>
+  bool LinesInBlock(F& f) {
+    const char* const base = block_.data();
+    const std::size_t stop = stop_;
+    std::size_t at = pos_;  // where the next line begins; never past stop
+    std::size_t chunk = at & ~std::size_t{63};
+    std::uint64_t crs = CrsInChunk(chunk) & (~std::uint64_t{0} << (at & 63));
+    for (;;) {
+      while (crs == 0) {
+        chunk += 64;
+        if (chunk >= stop) {
+          if (at < stop) return false;
+          // A CR last in the block: an LF that begins the next one still belongs to it.
+          if (at == end_ && base[at - 1] == kCr) pending_lf_ = true;
+          return true;
+        }
+        crs = CrsInChunk(chunk);
+      }
+      const std::size_t cr = chunk + LowestSetBit(crs);
+      crs &= crs - 1;
+      const std::string_view line(base + at, std::min(cr - at, kMaxLine));
+      // The byte after the CR is in the block, or is the code 26 at stop_, or the zero that
+      // Fill puts behind the block's bytes: an LF only when it is one of the file's.
+      at = cr + 1;
+      at += base[at] == kLf;
+      pos_ = at;
+      f(line);
+    }
+  }
+
+  // The CRs among the 64 bytes from chunk (a multiple of 64, so that no load leaves the
+  // buffer), those from stop_ on left out: CRs after a code 26 or left from an earlier block
+  // end no line.
+  std::uint64_t CrsInChunk(std::size_t chunk) const {
+    std::uint64_t crs = EqualMask64(block_.data() + chunk, kCr);
+    if (stop_ - chunk < 64) crs &= (std::uint64_t{1} << (stop_ - chunk)) - 1;
+    return crs;
+  }
 
   std::string_view ReadLineSlow();
   bool AtEndSlow();
@@ -69,7 +134,8 @@ class TextFileReader {
   std::size_t stop_ = 0;     // the block's first code 26, or its end
   bool finished_ = false;    // end of file or code 26 reached
   bool pending_lf_ = false;  // a CR ended the block; an LF starting the next one is skipped
-  std::string carry_;        // a line that runs across the end of a block
+  // A line that runs across the end of a block (or ends at a code 26), with the padding.
+  std::array<char, kMaxLine + kLinePadding> carry_{};
 };
 
 class TextFileWriter {

@@ -1,0 +1,47 @@
+#pragma once
+// The count of a log line in its usual form, one to eight decimal digits and nothing else,
+// read from 8 loaded bytes without a loop. Such a word reads the same with ParseLong (it is
+// below 10^8, so no limit is near); any other word is left to ParseLong.
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+namespace varnex {
+
+// True and the value when the word is 1 to 8 digits 0-9; false otherwise, value untouched.
+// The 8 bytes from the word's first character must be readable.
+inline bool ReadPlainCount(std::string_view word, std::int32_t& value) {
+  const std::size_t n = word.size();
+  if (n - 1 >= 8) return false;  // empty, or more than 8 characters
+  if constexpr (std::endian::native == std::endian::little) {
+    std::uint64_t v;
+    std::memcpy(&v, word.data(), 8);
+    // The word's characters to the top bytes, digits "0" in front of them: eight digits with
+    // leading zeros, the first in memory the most significant.
+    const unsigned gap = 8 * static_cast<unsigned>(8 - n);
+    v = v << gap | (0x3030303030303030u & ~(~std::uint64_t{0} << gap));
+    // Every byte 0x30..0x39: high half 3, and still 3 after adding 6.
+    constexpr std::uint64_t kHighHalves = 0xF0F0F0F0F0F0F0F0u, kThrees = 0x3030303030303030u;
+    if ((v & kHighHalves) != kThrees || ((v + 0x0606060606060606u) & kHighHalves) != kThrees) return false;
+    v -= kThrees;
+    // Pairs, then fours, then the eight digits.
+    v = v * 10 + (v >> 8);
+    v = ((v & 0x000000FF000000FFu) * (100 + (1000000ull << 32)) +
+         ((v >> 16) & 0x000000FF000000FFu) * (1 + (10000ull << 32))) >>
+        32;
+    value = static_cast<std::int32_t>(v);
+    return true;
+  } else {
+    std::int32_t number = 0;
+    for (const char c : word) {
+      if (c < '0' || c > '9') return false;
+      number = number * 10 + (c - '0');
+    }
+    value = number;
+    return true;
+  }
+}
+
+}  // namespace varnex

@@ -1,0 +1,40 @@
+#pragma once
+// Bit masks over 64 bytes at once: bit i is set when byte i equals the given code. Line ends
+// and word gaps are found from such masks instead of byte by byte. SSE2 where the target has
+// it (every x86-64 does), a plain loop elsewhere.
+
+#include <bit>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace varnex {
+
+// The 64 bytes from p must be readable.
+inline std::uint64_t EqualMask64(const char* p, char code) {
+#if defined(__SSE2__)
+  const __m128i wanted = _mm_set1_epi8(code);
+  const auto part = [&](int at) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, wanted))));
+  };
+  return part(0) | part(16) << 16 | part(32) << 32 | part(48) << 48;
+#else
+  std::uint64_t bits = 0;
+  for (int i = 0; i < 64; ++i) bits |= static_cast<std::uint64_t>(p[i] == code) << i;
+  return bits;
+#endif
+}
+
+// The position of the lowest set bit; bits must not be 0 (so no test for it is made).
+inline unsigned LowestSetBit(std::uint64_t bits) {
+#if defined(__GNUC__)
+  return static_cast<unsigned>(__builtin_ctzll(bits));
+#else
+  return static_cast<unsigned>(std::countr_zero(bits));
+#endif
+}
+
+}  // namespace varnex
