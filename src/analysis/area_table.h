@@ -51,12 +51,14 @@ class AreaTable {
 
  private:
   void RefreshIndex();  // rebuilds the tag index after the tags changed
-  void AddHits(std::span<const TagIndex::Hit> hits, std::int32_t count) {
-    for (const TagIndex::Hit hit : hits) {
-      std::int32_t& tossed = slots_[hit.slot].tossed;
-      tossed = WrapAddTimes(tossed, count, hit.times);
-    }
+  // The first hit is added whatever it is (one for a tag that matches nothing adds 0 to slot
+  // 1), the rest, seldom any, one by one.
+  void AddHits(const TagIndex::Hits& hits, std::int32_t count) {
+    std::int32_t& first = slots_[hits.first.slot].tossed;
+    first = WrapAddTimes(first, count, hits.first.times);
+    if (hits.more_count != 0) AddMoreHits(hits, count);
   }
+  void AddMoreHits(const TagIndex::Hits& hits, std::int32_t count);
 
   std::array<AreaEntry, kSlots> slots_{};
   std::int32_t area_count_ = 0;

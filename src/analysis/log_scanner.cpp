@@ -110,15 +110,16 @@ struct SessionScan {
     if (line.size() > ShortLineWords::kMaxLength) return LongLine(line);
     ShortLineWords words(line);
     words.Skip();
-    if (!words.More()) return;
-    const std::string_view count = words.Next();
+    ShortLineWords from_count = words;  // word 2 is taken only when it is needed
+    words.Skip();
     if (!words.More()) return;
     const std::string_view third = words.Next();
     const bool duplicate = kDuplicate.Matches(third);
     if (line.front() != '#') {
-      if (duplicate) Counts(count, true, false, false, {});
+      if (duplicate) Counts(from_count.Next(), true, false, false, {});
       return;
     }
+    const std::string_view count = from_count.Next();
     if (kNetmail.Matches(third)) totals.netmail = WrapAdd(totals.netmail, 1);
     words.Skip();
     std::string_view kind, tag;

@@ -16,13 +16,24 @@ inline bool ReadPlainCount(std::string_view word, std::int32_t& value) {
   const std::size_t n = word.size();
   if (n - 1 >= 8) return false;  // empty, or more than 8 characters
   if constexpr (std::endian::native == std::endian::little) {
+    // The word's characters to the top bytes, digits "0" in front of them: the digits with
+    // leading zeros, the first in memory the most significant. Every byte must then be
+    // 0x30..0x39: high half 3, and still 3 after adding 6.
+    if (n <= 4) {  // the usual count: in 32 bits, with the smaller constants
+      std::uint32_t v;
+      std::memcpy(&v, word.data(), 4);
+      const unsigned gap = 8 * static_cast<unsigned>(4 - n);
+      v = v << gap | (0x30303030u & ~(~std::uint32_t{0} << gap));
+      if ((v & 0xF0F0F0F0u) != 0x30303030u || ((v + 0x06060606u) & 0xF0F0F0F0u) != 0x30303030u) return false;
+      v -= 0x30303030u;
+      v = v * 10 + (v >> 8);  // pairs of digits in bytes 0 and 2
+      value = static_cast<std::int32_t>((v & 0xFF) * 100 + (v >> 16 & 0xFF));
+      return true;
+    }
     std::uint64_t v;
     std::memcpy(&v, word.data(), 8);
-    // The word's characters to the top bytes, digits "0" in front of them: eight digits with
-    // leading zeros, the first in memory the most significant.
     const unsigned gap = 8 * static_cast<unsigned>(8 - n);
     v = v << gap | (0x3030303030303030u & ~(~std::uint64_t{0} << gap));
-    // Every byte 0x30..0x39: high half 3, and still 3 after adding 6.
     constexpr std::uint64_t kHighHalves = 0xF0F0F0F0F0F0F0F0u, kThrees = 0x3030303030303030u;
     if ((v & kHighHalves) != kThrees || ((v + 0x0606060606060606u) & kHighHalves) != kThrees) return false;
     v -= kThrees;

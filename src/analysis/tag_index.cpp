@@ -31,28 +31,32 @@ void TagIndex::Build(std::span<const std::string_view> tags) {
   // Equal texts together, each group in slot order.
   std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.text < b.text; });
 
-  buckets_.fill(kFree);
-  keys_.clear();
-  hits_.clear();
+  buckets_.fill(kNone);
+  keys_.assign(1, NoneKey());
+  more_.clear();
   longest_ = 0;
   for (std::size_t i = 0; i < entries.size();) {
+    // The group of equal texts, its slots in order; a slot that both tests reach adds twice.
+    std::vector<Hit> hits;
+    std::size_t j = i;
+    for (; j < entries.size() && entries[j].text == entries[i].text; ++j) {
+      if (!hits.empty() && hits.back().slot == entries[j].slot)
+        ++hits.back().times;
+      else
+        hits.push_back(Hit{entries[j].slot, 1});
+    }
     Key key;
     key.length = static_cast<std::uint32_t>(entries[i].text.size());
     char text[kMaxKey] = {};
     entries[i].text.copy(text, key.length);
-    std::memcpy(key.text.data(), text, kMaxKey);
-    key.first_hit = static_cast<std::uint16_t>(hits_.size());
-    std::size_t j = i;
-    for (; j < entries.size() && entries[j].text == entries[i].text; ++j) {
-      if (!hits_.empty() && j > i && hits_.back().slot == entries[j].slot)
-        ++hits_.back().times;  // both tests hold on this slot
-      else
-        hits_.push_back(Hit{entries[j].slot, 1});
-    }
-    key.hit_count = static_cast<std::uint16_t>(hits_.size() - key.first_hit);
+    key.text = Load(text, key.length);
+    key.hits.first = hits.front();
+    key.hits.more_from = static_cast<std::uint16_t>(more_.size());
+    key.hits.more_count = static_cast<std::uint16_t>(hits.size() - 1);
+    more_.insert(more_.end(), hits.begin() + 1, hits.end());
 
     std::uint32_t b = Hash(key.text, key.length);
-    while (buckets_[b] != kFree) b = (b + 1) & kBucketMask;
+    while (buckets_[b] != kNone) b = (b + 1) & kBucketMask;
     buckets_[b] = static_cast<std::uint16_t>(keys_.size());
     keys_.push_back(key);
     longest_ = std::max(longest_, entries[i].text.size());
