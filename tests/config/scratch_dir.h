@@ -1,7 +1,6 @@
 #pragma once
-// Helpers of the configuration tests: a scratch directory, a change of the current directory
-// for the length of a scope, whole-file reads and writes, and executable images with a
-// configuration block inside.
+// Helpers of the configuration tests: whole-file reads and writes as byte vectors, and
+// executable images with a configuration block inside (scratch directories: common/).
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/scratch_dir.h"
 #include "config/config_block.h"
 
 namespace varnex::testing {
@@ -70,50 +70,5 @@ inline bool Exists(const std::filesystem::path& path) {
   struct stat st;
   return ::lstat(path.c_str(), &st) == 0;
 }
-
-// A fresh directory under the system's temporary directory, removed with all it holds.
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "varnex-config-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~ScratchDir() {
-    std::error_code ignored;
-    // Give back write permission that a test took away, so that everything can go.
-    for (auto it = std::filesystem::recursive_directory_iterator(path_, ignored);
-         it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
-      if (it->is_directory(ignored) && !it->is_symlink(ignored)) ::chmod(it->path().c_str(), 0700);
-    }
-    ::chmod(path_.c_str(), 0700);
-    std::filesystem::remove_all(path_, ignored);
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
-
- private:
-  std::filesystem::path path_;
-};
-
-// The current directory is the given one until the end of the scope.
-class InDirectory {
- public:
-  explicit InDirectory(const std::filesystem::path& dir) : saved_(std::filesystem::current_path()) {
-    std::filesystem::current_path(dir);
-  }
-  ~InDirectory() {
-    std::error_code ignored;
-    std::filesystem::current_path(saved_, ignored);
-  }
-  InDirectory(const InDirectory&) = delete;
-  InDirectory& operator=(const InDirectory&) = delete;
-
- private:
-  std::filesystem::path saved_;
-};
 
 }  // namespace varnex::testing

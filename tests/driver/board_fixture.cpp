@@ -19,11 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Slurp(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // The block's marker, built here byte by byte: the length byte 9 and the nine characters.
 std::string Signature() {
   std::string s(1, '\x09');
@@ -35,24 +30,13 @@ std::string Signature() {
 }  // namespace
 
 Board::Board() {
-  std::string pattern = (fs::temp_directory_path() / "varnex-board-XXXXXX").string();
-  if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
-  dir_ = pattern;
   fs::copy_file(VARNEX_EXE, path("VARNEX.EXE"));
   fs::permissions(path("VARNEX.EXE"), fs::perms::owner_all, fs::perm_options::add);
 }
 
-Board::~Board() {
-  std::error_code ignored;
-  fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ignored);
-  fs::remove_all(dir_, ignored);
-}
+void Board::Write(const std::string& name, const std::string& bytes) const { WriteFile(path(name), bytes); }
 
-void Board::Write(const std::string& name, const std::string& bytes) const {
-  std::ofstream(path(name), std::ios::binary) << bytes;
-}
-
-std::string Board::Read(const std::string& name) const { return Slurp(path(name)); }
+std::string Board::Read(const std::string& name) const { return ReadFile(path(name)); }
 
 bool Board::Exists(const std::string& name) const { return fs::exists(path(name)); }
 
@@ -65,7 +49,7 @@ RunResult Board::Run(const std::vector<std::string>& arguments, const std::strin
   posix_spawn_file_actions_addopen(&actions, 0, in_file.c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&actions, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addchdir_np(&actions, dir_.c_str());
+  posix_spawn_file_actions_addchdir_np(&actions, dir_.path().c_str());
 
   const std::string program = path("VARNEX.EXE");
   std::vector<char*> argv{const_cast<char*>(program.c_str())};
@@ -89,8 +73,8 @@ RunResult Board::Run(const std::vector<std::string>& arguments, const std::strin
   int status = 0;
   ::waitpid(pid, &status, 0);
   result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  result.out = Slurp(out_file);
-  result.err = Slurp(err_file);
+  result.out = ReadFile(out_file);
+  result.err = ReadFile(err_file);
   fs::remove(in_file);
   fs::remove(out_file);
   fs::remove(err_file);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "common/scratch_dir.h"
+
 namespace varnex::testing {
 
 struct RunResult {
@@ -16,12 +18,11 @@ struct RunResult {
 class Board {
  public:
   Board();  // a fresh directory holding a copy of the built VARNEX.EXE
-  ~Board();
   Board(const Board&) = delete;
   Board& operator=(const Board&) = delete;
 
-  const std::string& dir() const { return dir_; }
-  std::string path(const std::string& name) const { return dir_ + "/" + name; }
+  std::string dir() const { return dir_.path().string(); }
+  std::string path(const std::string& name) const { return dir_.file(name); }
   void Write(const std::string& name, const std::string& bytes) const;
   std::string Read(const std::string& name) const;
   bool Exists(const std::string& name) const;
@@ -38,7 +39,7 @@ class Board {
   void PatchBlock(long offset, const std::string& bytes) const;
 
  private:
-  std::string dir_;
+  ScratchDir dir_;
 };
 
 // Lines joined with CR LF after every line.

@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -17,10 +16,7 @@
 namespace varnex::testing {
 namespace {
 
-std::string ReadExample(const std::string& name) {
-  std::ifstream in(std::string(VARNEX_EXAMPLES) + "/" + name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+std::string ReadExample(const std::string& name) { return ReadFile(std::string(VARNEX_EXAMPLES) + "/" + name); }
 
 // Reads what the program sends until it has been quiet for quiet_ms (it waits for a key) or
 // the terminal closes. False once the program has gone.

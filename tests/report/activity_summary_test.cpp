@@ -86,7 +86,7 @@ struct SummaryRun {
     options.batch = batch;
     WriteActivitySummary(console, *windows.summary, *file, totals, areas, config, options);
     file->Close();
-    lines = SplitLines(ReadBytes(dir.file("VARNEX.BBS")));
+    lines = SplitLines(ReadFile(dir.file("VARNEX.BBS")));
     lines.erase(lines.begin(), lines.begin() + static_cast<long>(ExpectedOpening().size()));
   }
   TestConsole term;

@@ -26,7 +26,7 @@ struct ListingRun {
     auto file = CreateDisplayFile(dir.file("VARNEX.BBS"));
     WriteConferenceActivity(console, *windows.conference, *file, areas, options);
     file->Close();
-    bytes = ReadBytes(dir.file("VARNEX.BBS"));
+    bytes = ReadFile(dir.file("VARNEX.BBS"));
     const std::string opening = Lines(ExpectedOpening());
     EXPECT_EQ(bytes.substr(0, opening.size()), opening);
     bytes.erase(0, opening.size());

@@ -21,7 +21,7 @@ TEST(DisplayFile, OpeningLinesAreThePageHeaderAndTheSummaryBoxTop) {
   ScratchDir dir;
   auto file = CreateDisplayFile(dir.file("VARNEX.BBS"));
   file->Close();
-  const std::string bytes = ReadBytes(dir.file("VARNEX.BBS"));
+  const std::string bytes = ReadFile(dir.file("VARNEX.BBS"));
 
   EXPECT_EQ(bytes, Lines(ExpectedOpening()));
   // What is left when both sections are skipped: exactly eight lines, the last one ended.
@@ -67,7 +67,7 @@ TEST(DisplayFile, ReplacesAnExistingFileFoundIgnoringLetterCase) {
   auto file = CreateDisplayFile(dir.file("VARNEX.BBS"));
   file->Close();
 
-  EXPECT_EQ(ReadBytes(dir.file("varnex.bbs")), Lines(ExpectedOpening()));
+  EXPECT_EQ(ReadFile(dir.file("varnex.bbs")), Lines(ExpectedOpening()));
   // No second file beside the existing one.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1);
 }

@@ -125,7 +125,7 @@ TEST(ReportFile, WholeFileForEachCombinationOfSwitches) {
     std::vector<std::string> expected = ExpectedOpening();
     if (!c.conference_only) Append(expected, ExpectedSummaryPage());
     if (!c.summary_only) Append(expected, ExpectedListing(c.hide_passthrough));
-    ExpectFileLines(ReadBytes(dir.file("VARNEX.BBS")), expected);
+    ExpectFileLines(ReadFile(dir.file("VARNEX.BBS")), expected);
   }
 }
 

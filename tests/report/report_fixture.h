@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/scratch_dir.h"
 #include "support/console.h"
 #include "support/scripted_backend.h"
 
@@ -108,11 +109,6 @@ inline std::vector<std::string> SplitLines(const std::string& bytes) {
   return lines;
 }
 
-inline std::string ReadBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // The file's bytes must be the lines, each ended by CR LF; on a difference the first line that
 // differs is reported rather than the whole file.
 inline void ExpectFileLines(const std::string& bytes, const std::vector<std::string>& expected) {
@@ -128,27 +124,6 @@ inline void ExpectFileLines(const std::string& bytes, const std::vector<std::str
     }
   }
 }
-
-// A fresh directory, removed with everything in it at the end of the test.
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "varnex-report-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-    path_ = pattern;
-  }
-  ~ScratchDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-  std::string file(std::string_view name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
-};
 
 // The scripted back end, with the user pressing a key whenever the program waits for one with
 // the keyboard empty. Each such wait is recorded with the screen as it stood, and the key it
