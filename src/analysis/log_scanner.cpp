@@ -97,10 +97,20 @@ struct SessionScan {
 
   void Open(std::string_view line) {
     totals.sessions = WrapAdd(totals.sessions, 1);
-    const std::string_view date = LineWords(line, 4)[4];
+    const std::string_view date = Date(line);
     totals.last_date = date;
     if (totals.sessions == 1) totals.first_date = date;
     session = SessionCounters{};
+  }
+
+  // Word 4 of a START TIME line.
+  static std::string_view Date(std::string_view line) {
+    if (line.size() > ShortLineWords::kMaxLength) return LineWords(line, 4)[4];
+    ShortLineWords words(line);
+    words.Skip();
+    words.Skip();
+    words.Skip();
+    return words.More() ? words.Next() : std::string_view();
   }
 
   // One line inside the session: word 3 makes a duplicate line; a "#" line's word 3 may make
