@@ -62,8 +62,11 @@ class TagIndex {
     // A free bucket leads to the key that matches nothing; the search ends there as it does
     // at the tag's own key, so the usual lookup takes one turn of the loop either way.
     for (std::uint32_t b = Hash(text, n);; b = (b + 1) & kBucketMask) {
-      const Key& key = keys_[buckets_[b]];
-      if ((buckets_[b] == kNone) | ((key.length == n) & Same(key.text, text))) return key.hits;
+      const std::uint16_t k = buckets_[b];
+      const Key& key = keys_[k];
+      // One test for both ends of the search, so that its branch goes the same way for both.
+      const int free = k == kNone, found = (key.length == n) & Same(key.text, text);
+      if (free | found) return key.hits;
     }
   }
 
