@@ -1,6 +1,5 @@
 #include "analysis/log_scanner.h"
 
-#include <bit>
 #include <string>
 #include <string_view>
 
@@ -33,8 +32,7 @@ constexpr Keyword kNetmail("NETMAIL");
 constexpr Keyword kExtracted("EXTRACTED");
 constexpr Keyword kTossed("TOSSED");
 
-// SetForeground (11) as the scan does it after every read; a call that would not change the
-// attribute is left out.
+// SetForeground (11), left out when it would not change the attribute.
 inline void ScanColour(Console& console) {
   if ((console.attribute() & 0x8F) != kScanColour) console.SetForeground(kScanColour);
 }
@@ -196,7 +194,9 @@ void ScanLog(TextFileReader& log, RunTotals& totals, SessionCounters& session, A
              Console& console) {
   SessionScan scan{totals, session, areas, console};
   bool in_session = false;
-  // The colour as after the first read: nothing during the scan changes it, so once is enough.
+  // The scan's colour is set after each read of a line; as nothing else during the scan
+  // changes the attribute, setting it once after the first read of the file is the same.
+  // (AtEnd reads the first block, so a failure to read the log still comes before it.)
   log.AtEnd();
   ScanColour(console);
   log.ForEachLine([&](std::string_view line) __attribute__((always_inline)) {
