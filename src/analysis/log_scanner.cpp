@@ -114,7 +114,7 @@ struct SessionScan {
   // One line inside the session: word 3 makes a duplicate line; a "#" line's word 3 may make
   // it a netmail line, its word 5 is the kind, its word 8 the area; the count is word 2. Every
   // test needs word 3, so a line of fewer than three words counts nothing.
-  void Line(std::string_view line) {
+  [[gnu::always_inline]] void Line(std::string_view line) {
     if (line.size() > ShortLineWords::kMaxLength) return LongLine(line);
     ShortLineWords words(line);
     words.Skip();
