@@ -137,7 +137,7 @@ TEST(ReadAreasFile, MissingFileIsAnInputOutputFailure) {
   ScratchDir dir;
   AreaTable table;
   try {
-    table.ReadAreasFile(dir.PathOf("AREAS.BBS"));
+    table.ReadAreasFile(dir.file("AREAS.BBS"));
     FAIL() << "no failure reported";
   } catch (const IoError& e) {
     EXPECT_EQ(e.code(), ENOENT);
@@ -148,7 +148,7 @@ TEST(ReadAreasFile, NameFoundIgnoringLetterCase) {
   ScratchDir dir;
   dir.Write("AREAS.BBS", DosLines({"Areas", "C:\\A ONE"}));
   AreaTable table;
-  table.ReadAreasFile(dir.PathOf("areas.bbs"));
+  table.ReadAreasFile(dir.file("areas.bbs"));
   EXPECT_EQ(table.area_count(), 1);
   EXPECT_EQ(table.slot(1).tag.view(), "ONE");
 }

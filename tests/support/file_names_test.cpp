@@ -7,15 +7,15 @@
 #include <set>
 #include <string>
 
-#include "scratch_dir.h"
+#include "common/scratch_dir.h"
 #include "support/text_file.h"
 
 namespace varnex {
 namespace {
 
-using testing::CurrentDirectory;
+using testing::InDirectory;
 using testing::ScratchDir;
-using testing::WriteBytes;
+using testing::WriteFile;
 
 std::set<std::string> Entries(const std::filesystem::path& dir) {
   std::set<std::string> names;
@@ -25,10 +25,10 @@ std::set<std::string> Entries(const std::filesystem::path& dir) {
 
 TEST(ResolveName, FindsFilesRegardlessOfLetterCase) {
   ScratchDir dir;
-  WriteBytes(dir / "SR.LOG", "log");
-  WriteBytes(dir / "areas.bbs", "areas");
+  WriteFile(dir.file("SR.LOG"), "log");
+  WriteFile(dir.file("areas.bbs"), "areas");
   std::filesystem::create_directories(dir.path() / "board" / "LOGS");
-  WriteBytes(dir / "board/LOGS/Mail.Log", "mail");
+  WriteFile(dir.file("board/LOGS/Mail.Log"), "mail");
 
   const struct {
     const char* given;
@@ -44,39 +44,39 @@ TEST(ResolveName, FindsFilesRegardlessOfLetterCase) {
       {"./sr.log", "./SR.LOG"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ResolveName(dir / c.given), dir / c.found) << c.given;
-    EXPECT_TRUE(std::filesystem::exists(ResolveName(dir / c.given))) << c.given;
+    EXPECT_EQ(ResolveName(dir.file(c.given)), dir.file(c.found)) << c.given;
+    EXPECT_TRUE(std::filesystem::exists(ResolveName(dir.file(c.given)))) << c.given;
   }
 }
 
 TEST(ResolveName, ExactNameWinsOverOtherCases) {
   ScratchDir dir;
-  WriteBytes(dir / "sr.log", "small");
-  WriteBytes(dir / "SR.LOG", "capitals");
-  EXPECT_EQ(ResolveName(dir / "sr.log"), dir / "sr.log");
-  EXPECT_EQ(ResolveName(dir / "SR.LOG"), dir / "SR.LOG");
+  WriteFile(dir.file("sr.log"), "small");
+  WriteFile(dir.file("SR.LOG"), "capitals");
+  EXPECT_EQ(ResolveName(dir.file("sr.log")), dir.file("sr.log"));
+  EXPECT_EQ(ResolveName(dir.file("SR.LOG")), dir.file("SR.LOG"));
   // Neither spelling given exactly: the first of the matches in byte order, whatever the
   // directory's own order.
-  EXPECT_EQ(ResolveName(dir / "Sr.log"), dir / "SR.LOG");
+  EXPECT_EQ(ResolveName(dir.file("Sr.log")), dir.file("SR.LOG"));
 }
 
 TEST(ResolveName, UnmatchedNameStaysAsGiven) {
   ScratchDir dir;
   std::filesystem::create_directory(dir.path() / "board");
-  EXPECT_EQ(ResolveName(dir / "New.Bbs"), dir / "New.Bbs");
-  EXPECT_EQ(ResolveName(dir / "nodir/New.Bbs"), dir / "nodir/New.Bbs");
+  EXPECT_EQ(ResolveName(dir.file("New.Bbs")), dir.file("New.Bbs"));
+  EXPECT_EQ(ResolveName(dir.file("nodir/New.Bbs")), dir.file("nodir/New.Bbs"));
   // The directories that match are still found; only the rest stays as given.
-  EXPECT_EQ(ResolveName(dir / "BOARD/New.Bbs"), dir / "board/New.Bbs");
+  EXPECT_EQ(ResolveName(dir.file("BOARD/New.Bbs")), dir.file("board/New.Bbs"));
   EXPECT_EQ(ResolveName(""), "");
 
   // A file created under such a name gets exactly that name.
   {
-    TextFileWriter writer(dir / "New.Bbs");
+    TextFileWriter writer(dir.file("New.Bbs"));
     writer.WriteLine("x");
     writer.Close();
   }
   {
-    TextFileWriter writer(dir / "BOARD/Inside.Bbs");
+    TextFileWriter writer(dir.file("BOARD/Inside.Bbs"));
     writer.Close();
   }
   EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"New.Bbs", "board"}));
@@ -84,20 +84,20 @@ TEST(ResolveName, UnmatchedNameStaysAsGiven) {
 
   // Writing again under another spelling replaces that file instead of making a second one.
   {
-    TextFileWriter writer(dir / "NEW.BBS");
+    TextFileWriter writer(dir.file("NEW.BBS"));
     writer.WriteLine("again");
     writer.Close();
   }
   EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"New.Bbs", "board"}));
-  EXPECT_EQ(testing::ReadBytes(dir / "New.Bbs"), "again\r\n");
+  EXPECT_EQ(testing::ReadFile(dir.file("New.Bbs")), "again\r\n");
 }
 
 TEST(ResolveName, RelativeNamesAreTakenInTheCurrentDirectory) {
   ScratchDir dir;
-  WriteBytes(dir / "SR.LOG", "log");
+  WriteFile(dir.file("SR.LOG"), "log");
   std::filesystem::create_directory(dir.path() / "Sub");
-  WriteBytes(dir / "Sub/areas.bbs", "areas");
-  CurrentDirectory here(dir.path());
+  WriteFile(dir.file("Sub/areas.bbs"), "areas");
+  InDirectory here(dir.path());
   EXPECT_EQ(ResolveName("sr.log"), "SR.LOG");
   EXPECT_EQ(ResolveName("SUB/AREAS.BBS"), "Sub/areas.bbs");
   EXPECT_EQ(ResolveName("missing.log"), "missing.log");
@@ -108,25 +108,25 @@ TEST(ResolveName, RelativeNamesAreTakenInTheCurrentDirectory) {
 
 TEST(FileExists, OnlyFilesThatAreNoDirectories) {
   ScratchDir dir;
-  WriteBytes(dir / "SR.LOG", "log");
-  WriteBytes(dir / ".hidden", "");
-  WriteBytes(dir / "readonly.bbs", "r");
-  ::chmod((dir / "readonly.bbs").c_str(), 0444);
+  WriteFile(dir.file("SR.LOG"), "log");
+  WriteFile(dir.file(".hidden"), "");
+  WriteFile(dir.file("readonly.bbs"), "r");
+  ::chmod((dir.file("readonly.bbs")).c_str(), 0444);
   std::filesystem::create_directory(dir.path() / "logs");
 
   const struct {
     std::string name;
     bool exists;
   } cases[] = {
-      {dir / "SR.LOG", true},
-      {dir / "sr.log", true},
-      {dir / ".hidden", true},  // hidden and read-only files exist
-      {dir / "readonly.bbs", true},
-      {dir / "logs", false},  // a directory is no file
-      {dir / "LOGS", false},
+      {dir.file("SR.LOG"), true},
+      {dir.file("sr.log"), true},
+      {dir.file(".hidden"), true},  // hidden and read-only files exist
+      {dir.file("readonly.bbs"), true},
+      {dir.file("logs"), false},  // a directory is no file
+      {dir.file("LOGS"), false},
       {dir.path().string(), false},
-      {dir / "missing.log", false},
-      {dir / "SR.LOG/x", false},
+      {dir.file("missing.log"), false},
+      {dir.file("SR.LOG/x"), false},
       {"", false},
   };
   for (const auto& c : cases) EXPECT_EQ(FileExists(c.name), c.exists) << "'" << c.name << "'";

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "scratch_dir.h"
+#include "common/scratch_dir.h"
 #include "support/text_file.h"
 
 namespace varnex {
 namespace {
 
 using testing::ScratchDir;
-using testing::WriteBytes;
+using testing::WriteFile;
 
 constexpr std::size_t kBlock = TextFileReader::kBlockSize;
 
@@ -76,8 +76,8 @@ TEST(TextFileReaderForEachLine, LineEndsAgainstThe64ByteSteps) {
   };
   ScratchDir dir;
   for (const LinesCase& c : cases) {
-    const std::string file = dir / "case.log";
-    WriteBytes(file, c.bytes);
+    const std::string file = dir.file("case.log");
+    WriteFile(file, c.bytes);
     EXPECT_EQ(ForEachLineOf(file), c.lines) << c.name;
   }
 }
@@ -125,8 +125,8 @@ TEST(TextFileReaderForEachLine, LinesAtTheBlockBoundary) {
     ASSERT_EQ(bytes.size(), c.before) << c.name;
     bytes += c.tail;
     expected.insert(expected.end(), c.tail_lines.begin(), c.tail_lines.end());
-    const std::string file = dir / "big.log";
-    WriteBytes(file, bytes);
+    const std::string file = dir.file("big.log");
+    WriteFile(file, bytes);
     EXPECT_EQ(ForEachLineOf(file), expected) << c.name;
   }
 }
@@ -140,21 +140,21 @@ TEST(TextFileReaderForEachLine, NothingOfTheEarlierBlockCounts) {
   bytes += std::string(98, 'z') + "\r";  // 99 bytes: the CR at 98, behind it the old LF
   expected.emplace_back(98, 'z');
   ScratchDir dir;
-  const std::string file = dir / "stale.log";
-  WriteBytes(file, bytes);
+  const std::string file = dir.file("stale.log");
+  WriteFile(file, bytes);
   EXPECT_EQ(ForEachLineOf(file), expected);
 
   // The same with the last block cut short inside a line of the first.
   bytes.resize(kBlock + 50);
   expected.back() = std::string(50, 'z');
-  WriteBytes(file, bytes);
+  WriteFile(file, bytes);
   EXPECT_EQ(ForEachLineOf(file), expected);
 }
 
 TEST(TextFileReaderForEachLine, GoesOnFromWhereTheReaderStands) {
   ScratchDir dir;
-  const std::string file = dir / "log.txt";
-  WriteBytes(file, "one\r\ntwo\r\nthree");
+  const std::string file = dir.file("log.txt");
+  WriteFile(file, "one\r\ntwo\r\nthree");
   {
     TextFileReader reader(file);
     EXPECT_EQ(reader.ReadLine(), "one");
@@ -174,7 +174,7 @@ TEST(TextFileReaderForEachLine, GoesOnFromWhereTheReaderStands) {
 TEST(TextFileReaderForEachLine, SameLinesAsTheReadLineLoop) {
   std::mt19937 random(1991);
   ScratchDir dir;
-  const std::string file = dir / "random.log";
+  const std::string file = dir.file("random.log");
   for (int round = 0; round < 40; ++round) {
     const std::size_t size = round < 10 ? random() % 700 : kBlock - 400 + random() % (2 * kBlock);
     const bool with_eof = round % 4 == 3;
@@ -195,7 +195,7 @@ TEST(TextFileReaderForEachLine, SameLinesAsTheReadLineLoop) {
       }
     }
     if (with_eof) bytes[random() % bytes.size()] = '\x1A';
-    WriteBytes(file, bytes);
+    WriteFile(file, bytes);
     ASSERT_EQ(ForEachLineOf(file), ReadLineLoop(file)) << "round " << round << ", " << bytes.size() << " bytes";
   }
 }

@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "scratch_dir.h"
+#include "common/scratch_dir.h"
 #include "support/io_error.h"
 
 namespace varnex {
 namespace {
 
-using testing::ReadBytes;
+using testing::ReadFile;
 using testing::ScratchDir;
-using testing::WriteBytes;
+using testing::WriteFile;
 
 constexpr std::size_t kBlock = TextFileReader::kBlockSize;
 
@@ -60,17 +60,17 @@ TEST(TextFileReader, LineEnds) {
   };
   ScratchDir dir;
   for (const ReaderCase& c : cases) {
-    const std::string file = dir / "case.txt";
-    WriteBytes(file, c.bytes);
+    const std::string file = dir.file("case.txt");
+    WriteFile(file, c.bytes);
     EXPECT_EQ(ReadAllLines(file), c.lines) << c.name;
   }
 }
 
 TEST(TextFileReader, AtEndAndReadingPastTheEnd) {
   ScratchDir dir;
-  const std::string file = dir / "log.txt";
+  const std::string file = dir.file("log.txt");
 
-  WriteBytes(file, "");
+  WriteFile(file, "");
   {
     TextFileReader reader(file);
     EXPECT_TRUE(reader.AtEnd());
@@ -78,7 +78,7 @@ TEST(TextFileReader, AtEndAndReadingPastTheEnd) {
     EXPECT_TRUE(reader.AtEnd());
   }
 
-  WriteBytes(file, "one\r\ntwo");
+  WriteFile(file, "one\r\ntwo");
   {
     TextFileReader reader(file);
     EXPECT_FALSE(reader.AtEnd());
@@ -90,14 +90,14 @@ TEST(TextFileReader, AtEndAndReadingPastTheEnd) {
     EXPECT_TRUE(reader.AtEnd());
   }
 
-  WriteBytes(file, "one\r\n");  // ending in CR LF: no further empty line to read
+  WriteFile(file, "one\r\n");  // ending in CR LF: no further empty line to read
   {
     TextFileReader reader(file);
     EXPECT_EQ(reader.ReadLine(), "one");
     EXPECT_TRUE(reader.AtEnd());
   }
 
-  WriteBytes(file, "one\r\n\x1A\r\nhidden\r\n");
+  WriteFile(file, "one\r\n\x1A\r\nhidden\r\n");
   {
     TextFileReader reader(file);
     EXPECT_EQ(reader.ReadLine(), "one");
@@ -107,7 +107,7 @@ TEST(TextFileReader, AtEndAndReadingPastTheEnd) {
   }
 
   // Reading on without asking AtEnd also stops at the code 26.
-  WriteBytes(file, "one\x1Atwo\r\n");
+  WriteFile(file, "one\x1Atwo\r\n");
   {
     TextFileReader reader(file);
     EXPECT_EQ(reader.ReadLine(), "one");
@@ -163,8 +163,8 @@ TEST(TextFileReader, LinesAcrossTheBlockBoundary) {
     ASSERT_EQ(bytes.size(), c.filler);
     bytes += c.tail;
     expected.insert(expected.end(), c.tail_lines.begin(), c.tail_lines.end());
-    const std::string file = dir / "big.log";
-    WriteBytes(file, bytes);
+    const std::string file = dir.file("big.log");
+    WriteFile(file, bytes);
     EXPECT_EQ(ReadAllLines(file), expected) << c.name;
   }
 }
@@ -181,10 +181,10 @@ TEST(TextFileReader, LineSurvivesAtEndAtTheBlockBoundary) {
       {kBlock - 6, "abcd\r\n"},  // the LF last in the block
   };
   ScratchDir dir;
-  const std::string file = dir / "big.log";
+  const std::string file = dir.file("big.log");
   for (const auto& c : cases) {
     std::vector<std::string> filler_lines, more_lines;
-    WriteBytes(file, Filler(c.filler, filler_lines) + c.tail + Filler(kBlock, more_lines));
+    WriteFile(file, Filler(c.filler, filler_lines) + c.tail + Filler(kBlock, more_lines));
     TextFileReader reader(file);
     for (std::size_t i = 0; i < filler_lines.size(); ++i) reader.ReadLine();
     const std::string_view line = reader.ReadLine();
@@ -196,7 +196,7 @@ TEST(TextFileReader, LineSurvivesAtEndAtTheBlockBoundary) {
 
 TEST(TextFileReader, MissingFileRaisesIoError) {
   ScratchDir dir;
-  const std::string name = dir / "NOSUCH.LOG";
+  const std::string name = dir.file("NOSUCH.LOG");
   try {
     TextFileReader reader(name);
     FAIL() << "no error for a missing file";
@@ -209,13 +209,13 @@ TEST(TextFileReader, MissingFileRaisesIoError) {
 
 TEST(TextFileReader, OpensRegardlessOfLetterCase) {
   ScratchDir dir;
-  WriteBytes(dir / "SR.LOG", "x\r\n");
-  EXPECT_EQ(ReadAllLines(dir / "sr.log"), std::vector<std::string>{"x"});
+  WriteFile(dir.file("SR.LOG"), "x\r\n");
+  EXPECT_EQ(ReadAllLines(dir.file("sr.log")), std::vector<std::string>{"x"});
 }
 
 TEST(TextFileWriter, EveryLineEndsWithCrLf) {
   ScratchDir dir;
-  const std::string file = dir / "out.bbs";
+  const std::string file = dir.file("out.bbs");
   TextFileWriter writer(file);
   writer.WriteLine("@1F@first");
   writer.WriteLine();
@@ -224,24 +224,24 @@ TEST(TextFileWriter, EveryLineEndsWithCrLf) {
   writer.WriteLine("");
   writer.Write("no end");
   writer.Close();
-  EXPECT_EQ(ReadBytes(file), "@1F@first\r\n\r\npart and rest\r\nno end");
+  EXPECT_EQ(ReadFile(file), "@1F@first\r\n\r\npart and rest\r\nno end");
 }
 
 TEST(TextFileWriter, ReplacesAnExistingFile) {
   ScratchDir dir;
-  const std::string file = dir / "out.bbs";
-  WriteBytes(file, std::string(1000, 'o'));
+  const std::string file = dir.file("out.bbs");
+  WriteFile(file, std::string(1000, 'o'));
   {
     TextFileWriter writer(file);
     writer.WriteLine("new");
     writer.Close();
   }
-  EXPECT_EQ(ReadBytes(file), "new\r\n");
+  EXPECT_EQ(ReadFile(file), "new\r\n");
 }
 
 TEST(TextFileWriter, LargeOutputAndClosingByDestructor) {
   ScratchDir dir;
-  const std::string file = dir / "big.bbs";
+  const std::string file = dir.file("big.bbs");
   std::string expected;
   {
     TextFileWriter writer(file);
@@ -252,12 +252,12 @@ TEST(TextFileWriter, LargeOutputAndClosingByDestructor) {
     }
   }  // no Close: the destructor writes what is buffered
   EXPECT_GT(expected.size(), 64u * 1024u);
-  EXPECT_EQ(ReadBytes(file), expected);
+  EXPECT_EQ(ReadFile(file), expected);
 }
 
 TEST(TextFileWriter, MissingDirectoryRaisesIoError) {
   ScratchDir dir;
-  const std::string name = dir / "nodir/out.bbs";
+  const std::string name = dir.file("nodir/out.bbs");
   try {
     TextFileWriter writer(name);
     FAIL() << "no error for a missing directory";
