@@ -9,12 +9,15 @@
 #include <vector>
 
 #include "common/scratch_dir.h"
+#include "read_lines.h"
 #include "support/text_file.h"
 
 namespace varnex {
 namespace {
 
 using testing::ScratchDir;
+using testing::LinesCase;
+using testing::ReadAllLines;
 using testing::WriteFile;
 
 constexpr std::size_t kBlock = TextFileReader::kBlockSize;
@@ -36,21 +39,6 @@ std::vector<std::string> ForEachLineOf(const std::string& file) {
   EXPECT_TRUE(reader.AtEnd()) << "reader left at the end";
   return lines;
 }
-
-std::vector<std::string> ReadLineLoop(const std::string& file) {
-  TextFileReader reader(file);
-  std::vector<std::string> lines;
-  do {
-    lines.emplace_back(reader.ReadLine());
-  } while (!reader.AtEnd());
-  return lines;
-}
-
-struct LinesCase {
-  const char* name;
-  std::string bytes;
-  std::vector<std::string> lines;
-};
 
 TEST(TextFileReaderForEachLine, LineEndsAgainstThe64ByteSteps) {
   const std::string a63(63, 'a'), a64(64, 'a'), b70(70, 'b');
@@ -196,7 +184,7 @@ TEST(TextFileReaderForEachLine, SameLinesAsTheReadLineLoop) {
     }
     if (with_eof) bytes[random() % bytes.size()] = '\x1A';
     WriteFile(file, bytes);
-    ASSERT_EQ(ForEachLineOf(file), ReadLineLoop(file)) << "round " << round << ", " << bytes.size() << " bytes";
+    ASSERT_EQ(ForEachLineOf(file), ReadAllLines(file)) << "round " << round << ", " << bytes.size() << " bytes";
   }
 }
 

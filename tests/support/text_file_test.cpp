@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/scratch_dir.h"
+#include "read_lines.h"
 #include "support/io_error.h"
 
 namespace varnex {
@@ -13,28 +14,14 @@ namespace {
 
 using testing::ReadFile;
 using testing::ScratchDir;
+using testing::LinesCase;
+using testing::ReadAllLines;
 using testing::WriteFile;
 
 constexpr std::size_t kBlock = TextFileReader::kBlockSize;
 
-// Reads the file the way the system's loops do: one line, then the test for the end.
-std::vector<std::string> ReadAllLines(const std::string& file) {
-  TextFileReader reader(file);
-  std::vector<std::string> lines;
-  do {
-    lines.emplace_back(reader.ReadLine());
-  } while (!reader.AtEnd());
-  return lines;
-}
-
-struct ReaderCase {
-  const char* name;
-  std::string bytes;
-  std::vector<std::string> lines;
-};
-
 TEST(TextFileReader, LineEnds) {
-  const ReaderCase cases[] = {
+  const LinesCase cases[] = {
       {"empty file", "", {""}},
       {"no final line end", "abc", {"abc"}},
       {"CR LF", "a\r\nb\r\n", {"a", "b"}},
@@ -59,7 +46,7 @@ TEST(TextFileReader, LineEnds) {
       {"other control codes are text", std::string("a\tb\0c\x1B\r\n", 8), {std::string("a\tb\0c\x1B", 6)}},
   };
   ScratchDir dir;
-  for (const ReaderCase& c : cases) {
+  for (const LinesCase& c : cases) {
     const std::string file = dir.file("case.txt");
     WriteFile(file, c.bytes);
     EXPECT_EQ(ReadAllLines(file), c.lines) << c.name;
