@@ -23,16 +23,13 @@
 #include "support/text.h"
 #include "support/text_file.h"
 
+#include "fuzz_check.h"
+
 namespace {
 
 using namespace varnex;
 
-void Check(bool ok, const char* what) {
-  if (!ok) {
-    std::fprintf(stderr, "check failed: %s\n", what);
-    std::abort();
-  }
-}
+using fuzzing::Check;
 
 const std::string& ScratchFile() {
   static const std::string name = [] {

@@ -17,16 +17,13 @@
 #include "support/picture.h"
 #include "support/text.h"
 
+#include "fuzz_check.h"
+
 namespace {
 
 using namespace varnex;
 
-void Check(bool ok, const char* what) {
-  if (!ok) {
-    std::fprintf(stderr, "check failed: %s\n", what);
-    std::abort();
-  }
-}
+using fuzzing::Check;
 
 std::optional<std::int32_t> PlainReading(std::string_view text) {
   text = text.substr(0, 255);
