@@ -80,7 +80,7 @@ std::string FixedText(const DecimalDigits& number, int decimals) {
                : '0';
   };
   std::string text;
-  if (number.point <= 0) text = "0";
+  if (number.point <= 0) text += '0';
   for (int i = 0; i < number.point; ++i) text += digit_at(i);
   if (decimals > 0) {
     text += '.';
