@@ -7,7 +7,8 @@ set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 . "$top/tools/prerequisites.sh"
 varnex_need_packages
-build="${VARNEX_BUILD_DIR:-$top/build}"
+# A build directory of its own, so that the test command's settings are never disturbed.
+build="${VARNEX_DEMO_BUILD_DIR:-$top/build-demo}"
 cmake -S "$top" -B "$build" $(varnex_generator) -DVARNEX_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$(varnex_jobs)" --target varnex
 board="$top/scratch-board"

@@ -5,6 +5,6 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 . "$top/tools/prerequisites.sh"
 varnex_need_packages
 build="${VARNEX_BUILD_DIR:-$top/build}"
-cmake -S "$top" -B "$build" $(varnex_generator) -DVARNEX_WERROR=ON ${VARNEX_CMAKE_ARGS:-} >/dev/null
+cmake -S "$top" -B "$build" $(varnex_generator) -DVARNEX_WERROR=ON -DVARNEX_TESTS=ON ${VARNEX_CMAKE_ARGS:-} >/dev/null
 cmake --build "$build" -j "$(varnex_jobs)"
-cd "$build" && ctest --output-on-failure -j "$(varnex_jobs)"
+cd "$build" && ctest --output-on-failure --no-tests=error -j "$(varnex_jobs)"
