@@ -14,9 +14,23 @@ constexpr std::uint8_t kYellow = 14, kWhite = 15, kMagenta = 13;
 constexpr std::uint8_t kTagWidth = 20;
 constexpr std::size_t kTagCapacity = 30;
 
-constexpr std::string_view kLeftStart = "   @1A@\xBA   @1E@ ";
-constexpr std::string_view kRightStart = " @1E@ ";
 constexpr std::string_view kRowEnd = "@1A@\xBA@0F@";
+
+// How an entry is laid out in its column: what comes before the number on the console and in
+// the file, and what follows the tag for an ordinary and for a passthrough area. The right
+// column ends the row.
+struct ColumnLayout {
+  std::string_view console_lead;
+  std::string_view file_lead;
+  std::string_view console_after_tag;         // ordinary area
+  std::string_view console_after_rest;        // passthrough area
+  std::string_view file_after_tag;            // ordinary area
+  std::string_view file_after_rest;           // passthrough area
+  bool ends_row;
+};
+
+constexpr ColumnLayout kLeftColumn{"        ", "   @1A@\xBA   @1E@ ", " ", "   ", "  ", "    ", false};
+constexpr ColumnLayout kRightColumn{" ", " @1E@ ", " ", "", "   @1A@\xBA@0F@", "     @1A@\xBA@0F@", true};
 
 // The legend in the conference window's bottom frame line: its leading blank plain blue, the
 // mark light magenta, its words white on blue, the double line in the frame's colour; only
@@ -46,12 +60,8 @@ class Listing {
     const std::string number = FormatPicture("#######", static_cast<double>(count));
     if (count <= 0) return;
     ++listed_;
-    const bool left = listed_ % 2 == 1;
     const bool passthrough = tag.front() == kShownPassthroughMark;
-    if (left)
-      WriteLeft(number, tag, passthrough);
-    else
-      WriteRight(number, tag, passthrough);
+    WriteEntry(listed_ % 2 == 1 ? kLeftColumn : kRightColumn, number, tag, passthrough);
   }
 
  private:
@@ -83,55 +93,37 @@ class Listing {
     console_.Write(rest);
   }
 
-  void WriteLeft(const std::string& number, const std::string& tag, bool passthrough) {
+  // One entry: the number in yellow, then " - " and the tag in white, or for a passthrough
+  // area the mark in magenta and the rest of the tag; the same in the file with its codes.
+  void WriteEntry(const ColumnLayout& column, const std::string& number, const std::string& tag,
+                  bool passthrough) {
     console_.SetForeground(kYellow);
-    console_.Write("        ");
+    console_.Write(column.console_lead);
     console_.Write(number);
-    std::string line(kLeftStart);
+    std::string line(column.file_lead);
     line += number;
     if (passthrough) {
       const std::string_view rest = std::string_view(tag).substr(1);
       ShowMarked(rest);
-      console_.Write("   ");
+      console_.Write(column.console_after_rest);
       line += " @1D@\x10@1F@";
       line += rest;
-      line += "    ";
+      line += column.file_after_rest;
     } else {
       console_.SetForeground(kWhite);
       console_.Write(" - ");
       console_.Write(tag);
-      console_.Write(" ");
+      console_.Write(column.console_after_tag);
       line += " - @1F@";
       line += tag;
-      line += "  ";
+      line += column.file_after_tag;
     }
-    file_.Write(line);
-  }
-
-  void WriteRight(const std::string& number, const std::string& tag, bool passthrough) {
-    console_.SetForeground(kYellow);
-    console_.Write(" ");
-    console_.Write(number);
-    std::string line(kRightStart);
-    line += number;
-    if (passthrough) {
-      const std::string_view rest = std::string_view(tag).substr(1);
-      ShowMarked(rest);
+    if (column.ends_row) {
       console_.WriteLine();
-      line += " @1D@\x10@1F@";
-      line += rest;
-      line += "     ";
+      file_.WriteLine(line);
     } else {
-      console_.SetForeground(kWhite);
-      console_.Write(" - ");
-      console_.Write(tag);
-      console_.WriteLine(" ");
-      line += " - @1F@";
-      line += tag;
-      line += "   ";
+      file_.Write(line);
     }
-    line += kRowEnd;
-    file_.WriteLine(line);
   }
 
   Console& console_;
