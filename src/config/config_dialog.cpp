@@ -19,9 +19,10 @@ constexpr std::uint8_t kWarningColour = 13;
 constexpr std::uint8_t kQuestionColour = 11;
 constexpr std::uint8_t kAnswerColour = 10;
 
-// The ownership notice after the program's name and version: 49 characters, a blank first.
-constexpr std::string_view kOwnershipNotice = " - (c) The VARNEX developers. All rights reserved";
-static_assert(kOwnershipNotice.size() == 49 && kOwnershipNotice.front() == ' ');
+// The heading's ownership notice after the program's name and version: 49 characters, a
+// blank first.
+constexpr std::string_view kNoticeLead = " - ", kNoticeTail = ". All rights reserved";
+static_assert(kNoticeLead.size() + kOwnershipNotice.size() + kNoticeTail.size() == 49);
 
 // Asks one question: the question line, the hint with the current value in brackets, then
 // the answer typed in the answer colour. An answer that compares above one blank replaces the
@@ -46,7 +47,8 @@ void Ask(Console& console, std::string_view question, std::string_view hint, Fix
 void ConfigureInteractively(Console& console) {
   console.ClearScreen();
   console.SetForeground(kHeadingColour);
-  console.WriteLine(std::string("VARNEX ") + std::string(VersionText) + std::string(kOwnershipNotice));
+  console.WriteLine("VARNEX " + std::string(VersionText) + std::string(kNoticeLead) + std::string(kOwnershipNotice) +
+                    std::string(kNoticeTail));
   console.WriteLine();
   console.SetForeground(kTitleColour);
   console.WriteLine("Configuration Routine");

@@ -40,7 +40,7 @@ void ShowHelpScreen(Console& console) {
   };
   console.ClearScreen();
   console.SetForeground(14);
-  console.WriteLine("VARNEX " + std::string(VersionText) + std::string(kHelpOwnership));
+  console.WriteLine("VARNEX " + std::string(VersionText) + " - " + std::string(kOwnershipNotice));
   console.WriteLine();
   console.SetForeground(15);
   console.WriteLine("Command-line parameters : ");

@@ -21,7 +21,4 @@ CommandAction ParseCommandLine(const std::vector<std::string>& arguments, RunOpt
 // The help screen; the caller then ends the program.
 void ShowHelpScreen(Console& console);
 
-// The owner named after the version on the help screen's first line.
-inline constexpr std::string_view kHelpOwnership = " - (c) The VARNEX developers";
-
 }  // namespace varnex

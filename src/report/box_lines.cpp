@@ -1,6 +1,6 @@
 #include "report/box_lines.h"
 
-#include "report/ownership_notice.h"
+#include "config/config_block.h"
 #include "support/text.h"
 
 namespace varnex {

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "report/ownership_notice.h"
+#include "config/config_block.h"
 #include "support/io_error.h"
 #include "support/text.h"
 
