@@ -76,18 +76,15 @@ struct SummaryRun {
     console.FillRegion(1, 2, 80, 24, 176, 0x07);
     windows = CreateWindows(console);
     term.backend->PushKeys(keys_before);
-    ScratchDir dir;
-    auto file = CreateDisplayFile(dir.file("VARNEX.BBS"));
     AreaTable areas;
     areas.Clear();
     ConfigBlock config = Config();
     config.RunCount = 2;
     RunOptions options;
     options.batch = batch;
-    WriteActivitySummary(console, *windows.summary, *file, totals, areas, config, options);
-    file->Close();
-    lines = SplitLines(ReadFile(dir.file("VARNEX.BBS")));
-    lines.erase(lines.begin(), lines.begin() + static_cast<long>(ExpectedOpening().size()));
+    lines = SplitLines(AppendedToDisplayFile([&](DisplayFile& file) {
+      WriteActivitySummary(console, *windows.summary, file, totals, areas, config, options);
+    }));
   }
   TestConsole term;
   WindowSet windows;

@@ -22,14 +22,8 @@ struct ListingRun {
     console.FillRegion(1, 2, 80, 24, 176, 0x07);
     windows = CreateWindows(console);
     term.backend->PushKeys(keys_before);
-    ScratchDir dir;
-    auto file = CreateDisplayFile(dir.file("VARNEX.BBS"));
-    WriteConferenceActivity(console, *windows.conference, *file, areas, options);
-    file->Close();
-    bytes = ReadFile(dir.file("VARNEX.BBS"));
-    const std::string opening = Lines(ExpectedOpening());
-    EXPECT_EQ(bytes.substr(0, opening.size()), opening);
-    bytes.erase(0, opening.size());
+    bytes = AppendedToDisplayFile(
+        [&](DisplayFile& file) { WriteConferenceActivity(console, *windows.conference, file, areas, options); });
   }
   TestConsole term;
   WindowSet windows;

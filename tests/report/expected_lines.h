@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "report/display_file.h"
 #include "report_fixture.h"
 
 namespace varnex::testing {
@@ -72,6 +73,21 @@ inline std::string ExpectedRowCompletion() { return Rep("·", 35) + G("@1A@║@0
 
 inline void Append(std::vector<std::string>& lines, const std::vector<std::string>& more) {
   lines.insert(lines.end(), more.begin(), more.end());
+}
+
+// What `write` appends to a display file after its opening lines: the file is created in a
+// scratch directory, written, closed and read back; the opening lines are checked and left out.
+template <typename Write>
+std::string AppendedToDisplayFile(Write&& write) {
+  ScratchDir dir;
+  auto file = CreateDisplayFile(dir.file("VARNEX.BBS"));
+  write(*file);
+  file->Close();
+  std::string bytes = ReadFile(dir.file("VARNEX.BBS"));
+  const std::string opening = Lines(ExpectedOpening());
+  EXPECT_EQ(bytes.substr(0, opening.size()), opening);
+  bytes.erase(0, opening.size());
+  return bytes;
 }
 
 }  // namespace varnex::testing
