@@ -9,7 +9,9 @@
 #include <cstdlib>
 
 #include "report/window_set.h"
+#include "support/char_set.h"
 #include "support/console.h"
+#include "support/text.h"
 #include "support/window.h"
 
 extern char** environ;
@@ -26,15 +28,10 @@ bool IsPosixShell(std::string_view program) {
   return false;
 }
 
+// The blank-separated words of a parameter text (at most 127 characters).
 std::vector<std::string> Words(std::string_view text) {
   std::vector<std::string> words;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    while (i < text.size() && text[i] == ' ') ++i;
-    std::size_t start = i;
-    while (i < text.size() && text[i] != ' ') ++i;
-    if (i > start) words.emplace_back(text.substr(start, i - start));
-  }
+  for (std::uint8_t n = 1; WordStart(n, text, BlankOnly()) != 0; ++n) words.push_back(ExtractWord(n, text, BlankOnly()));
   return words;
 }
 
