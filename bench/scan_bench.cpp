@@ -26,23 +26,17 @@
 #include "analysis/area_table.h"
 #include "analysis/log_scanner.h"
 #include "analysis/wrap_add.h"
-#include "support/console.h"
-#include "support/text_file.h"
+#include "files/text_file.h"
 
 namespace {
 
 using namespace varnex;
 using Clock = std::chrono::steady_clock;
 
-// A console that shows nothing: the scan writes only "ERROR!" lines, and the log has none.
-class NullBackend : public ConsoleBackend {
+// The scan's messages dropped: the generated log has no malformed counts.
+class NullSink : public ScanSink {
  public:
-  int Rows() const override { return 25; }
-  void Text(std::string_view) override {}
-  void Present(const Screen&, int, int, CursorShape) override {}
-  bool KeyWaiting() override { return false; }
-  std::optional<Key> ReadKey() override { return std::nullopt; }
-  void Sleep(std::uint16_t) override {}
+  void MalformedCount(std::string_view) override {}
 };
 
 struct Expected {
@@ -162,7 +156,7 @@ struct ScanResult {
   AreaTable areas;
 };
 
-ScanResult ScanOnce(const std::string& log_name, const std::string& areas_name, Console& console,
+ScanResult ScanOnce(const std::string& log_name, const std::string& areas_name, ScanSink& sink,
                     double& seconds) {
   ScanResult r;
   SessionCounters session;
@@ -171,7 +165,7 @@ ScanResult ScanOnce(const std::string& log_name, const std::string& areas_name, 
   ClearCounters(r.totals, session);
   r.areas.ReadAreasFile(areas_name);
   TextFileReader log(log_name);
-  ScanLog(log, r.totals, session, r.areas, console);
+  ScanLog(log, r.totals, session, r.areas, sink);
   seconds = Seconds(Clock::now() - start);
   return r;
 }
@@ -225,13 +219,13 @@ int main(int argc, char** argv) {
 
   double t = 0;
   Timed("cat '" + log_name + "' > /dev/null", t);  // into the page cache
-  Console console(std::make_unique<NullBackend>());
+  NullSink sink;
 
   double best_scan = 1e30, best_read = 1e30, best_wc = 1e30, best_grep = 1e30;
   std::string wc_out, grep_out;
   bool totals_ok = true;
   for (int r = 0; r < rounds; ++r) {
-    const ScanResult result = ScanOnce(log_name, areas_name, console, t);
+    const ScanResult result = ScanOnce(log_name, areas_name, sink, t);
     best_scan = std::min(best_scan, t);
     totals_ok = totals_ok && result.totals.sessions == e.sessions && result.totals.tossed == e.tossed &&
                 result.totals.netmail == e.netmail && result.totals.extracted == e.extracted &&

@@ -16,12 +16,11 @@
 #include "analysis/area_table.h"
 #include "analysis/line_words.h"
 #include "analysis/log_scanner.h"
-#include "support/char_set.h"
-#include "support/console.h"
-#include "support/dates.h"
-#include "support/scripted_backend.h"
-#include "support/text.h"
-#include "support/text_file.h"
+#include "common/recording_scan_sink.h"
+#include "files/text_file.h"
+#include "text/char_set.h"
+#include "text/dates.h"
+#include "text/text.h"
 
 #include "fuzz_check.h"
 
@@ -92,13 +91,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   areas.ReadAreasFile(name);
   CheckTable(areas);
 
-  Console console(std::make_unique<ScriptedBackend>());
+  testing::RecordingScanSink sink;
   RunTotals totals;
   SessionCounters session;
   ClearCounters(totals, session);
   {
     TextFileReader log(name);
-    ScanLog(log, totals, session, areas, console);
+    ScanLog(log, totals, session, areas, sink);
     Check(log.AtEnd(), "the scan leaves the log at its end");
   }
   Check(totals.sessions >= 0, "sessions not negative");

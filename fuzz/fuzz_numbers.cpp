@@ -14,8 +14,8 @@
 #include <string>
 #include <string_view>
 
-#include "support/picture.h"
-#include "support/text.h"
+#include "text/picture.h"
+#include "text/text.h"
 
 #include "fuzz_check.h"
 

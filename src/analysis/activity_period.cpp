@@ -1,7 +1,7 @@
 #include <cstdlib>
 
 #include "analysis/log_scanner.h"
-#include "support/dates.h"
+#include "text/dates.h"
 
 namespace varnex {
 

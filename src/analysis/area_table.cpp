@@ -3,9 +3,9 @@
 #include <string>
 
 #include "analysis/wrap_add.h"
-#include "support/char_set.h"
-#include "support/text.h"
-#include "support/text_file.h"
+#include "files/text_file.h"
+#include "text/char_set.h"
+#include "text/text.h"
 
 namespace varnex {
 

@@ -8,7 +8,7 @@
 
 #include "analysis/tag_index.h"
 #include "analysis/wrap_add.h"
-#include "support/bounded_text.h"
+#include "text/bounded_text.h"
 
 namespace varnex {
 

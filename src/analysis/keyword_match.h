@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "support/text.h"
+#include "text/text.h"
 
 namespace varnex {
 

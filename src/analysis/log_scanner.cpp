@@ -1,16 +1,14 @@
 #include "analysis/log_scanner.h"
 
-#include <string>
 #include <string_view>
 
 #include "analysis/keyword_match.h"
 #include "analysis/line_words.h"
 #include "analysis/plain_count.h"
 #include "analysis/wrap_add.h"
-#include "support/byte_mask.h"
-#include "support/console.h"
-#include "support/text.h"
-#include "support/text_file.h"
+#include "files/text_file.h"
+#include "text/byte_mask.h"
+#include "text/text.h"
 
 namespace varnex {
 namespace {
@@ -20,7 +18,6 @@ namespace {
 static_assert(TextFileReader::kLinePadding >= 64 && TextFileReader::kLinePadding >= TagIndex::kPaddedBytes &&
               TextFileReader::kLinePadding >= Keyword::kMaxSize);
 
-constexpr std::uint8_t kScanColour = 11;
 constexpr std::size_t kKeyLength = 10;
 
 constexpr Keyword kStartTime("START TIME");
@@ -32,11 +29,6 @@ constexpr Keyword kNetmail("NETMAIL");
 constexpr Keyword kExtracted("EXTRACTED");
 constexpr Keyword kTossed("TOSSED");
 
-// SetForeground (11), left out when it would not change the attribute.
-inline void ScanColour(Console& console) {
-  if ((console.attribute() & 0x8F) != kScanColour) console.SetForeground(kScanColour);
-}
-
 // The line key, the first ten characters in capitals (nothing trimmed first), equals key.
 // Most lines are told apart by their first character: the key's letter in either case, or a
 // code of 128 or more (which the capitals mapping may turn into it), must stand there.
@@ -45,13 +37,6 @@ inline bool KeyEquals(std::string_view line, const Keyword& key) {
   const auto first = static_cast<unsigned char>(line.front());
   if ((first | 0x20) != (key.text().front() | 0x20) && first < 128) return false;
   return key.MatchesAt(line.data());
-}
-
-// A count that is no number: "ERROR!" and the word on the console; it counts as nothing.
-[[gnu::noinline]] void ReportMalformed(std::string_view word, Console& console) {
-  std::string report = "ERROR!";
-  report.append(word);
-  console.WriteLine(report);
 }
 
 // The words of a line of at most 64 characters, read off two masks of its positions: the
@@ -91,7 +76,7 @@ struct SessionScan {
   RunTotals& totals;
   SessionCounters& session;
   AreaTable& areas;
-  Console& console;
+  ScanSink& sink;
 
   void Open(std::string_view line) {
     totals.sessions = WrapAdd(totals.sessions, 1);
@@ -158,7 +143,7 @@ struct SessionScan {
   void Counts(std::string_view count_word, bool duplicate, bool tossed, bool extracted, std::string_view tag) {
     std::int32_t count = 0;
     if (!ReadPlainCount(count_word, count) && !ParseLong(count_word, count)) [[unlikely]] {
-      for (int uses = duplicate + (tossed || extracted); uses > 0; --uses) ReportMalformed(count_word, console);
+      for (int uses = duplicate + (tossed || extracted); uses > 0; --uses) sink.MalformedCount(count_word);
       return;
     }
     if (duplicate) session.duplicates = WrapAdd(session.duplicates, count);
@@ -191,14 +176,14 @@ void ClearCounters(RunTotals& totals, SessionCounters& session) {
 // session too. (A START TIME line as the very last line opens a session of no lines: reading
 // on would give only the empty line, which counts nothing.)
 void ScanLog(TextFileReader& log, RunTotals& totals, SessionCounters& session, AreaTable& areas,
-             Console& console) {
-  SessionScan scan{totals, session, areas, console};
+             ScanSink& sink) {
+  SessionScan scan{totals, session, areas, sink};
   bool in_session = false;
-  // The scan's colour is set after each read of a line; as nothing else during the scan
-  // changes the attribute, setting it once after the first read of the file is the same.
-  // (AtEnd reads the first block, so a failure to read the log still comes before it.)
+  // AtEnd reads the first block, so a failure to read the log comes before the sink hears of
+  // the scan.
   log.AtEnd();
-  ScanColour(console);
+  sink.ScanStarts();
+  const auto between_blocks = [&sink] { sink.BetweenBlocks(); };
   log.ForEachLine([&](std::string_view line) __attribute__((always_inline)) {
     if (in_session) {
       scan.Line(line);
@@ -210,7 +195,7 @@ void ScanLog(TextFileReader& log, RunTotals& totals, SessionCounters& session, A
       scan.Open(line);
       in_session = true;
     }
-  });
+  }, between_blocks);
   if (in_session) scan.Close();
 }
 

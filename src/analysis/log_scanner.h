@@ -2,14 +2,27 @@
 // The scan of the mail processor's log into sessions and counts.
 
 #include <cstdint>
+#include <string_view>
 
 #include "analysis/area_table.h"
-#include "support/bounded_text.h"
+#include "text/bounded_text.h"
 
 namespace varnex {
 
-class Console;
 class TextFileReader;
+
+// What the scan tells its caller besides the counts. The caller presents it (the run shows
+// malformed counts on the console in the scan's colour); the scan itself shows nothing.
+class ScanSink {
+ public:
+  virtual ~ScanSink() = default;
+  // Once, after the log's first block is read and before its first line is scanned.
+  virtual void ScanStarts() {}
+  // A count that is no number, as the word stands in the line; it counts as nothing.
+  virtual void MalformedCount(std::string_view word) = 0;
+  // After each block of the log: where the caller may look for a pending Ctrl-Break.
+  virtual void BetweenBlocks() {}
+};
 
 struct RunTotals {
   std::int32_t sessions = 0;
@@ -29,10 +42,10 @@ struct SessionCounters {
 
 void ClearCounters(RunTotals& totals, SessionCounters& session);
 
-// Reads the log from where it stands to its end. A malformed count writes "ERROR!" and the
-// word on the console (in colour 11) and adds nothing.
+// Reads the log from where it stands to its end. A malformed count goes to the sink (once for
+// each test of the line that needs it) and adds nothing.
 void ScanLog(TextFileReader& log, RunTotals& totals, SessionCounters& session, AreaTable& areas,
-             Console& console);
+             ScanSink& sink);
 
 // Whole days from the first to the latest session's date (0 or more).
 std::int32_t ActivityPeriod(const RunTotals& totals);

@@ -72,7 +72,6 @@ ConfigBlock& Config();
 inline constexpr std::string_view VersionText = "v1.0";
 // Who the program belongs to, as the title lines, the help screen and the dialogue name it.
 inline constexpr std::string_view kOwnershipNotice = "(c) The VARNEX developers";
-inline constexpr std::uint16_t MinChildMemory = 20000;
 inline constexpr std::int16_t kMaxRunCount = 32767;
 
 // True when the text compares below one blank: empty, or its first code below 32.

@@ -5,9 +5,10 @@
 
 #include "config/config_block.h"
 #include "config/exe_patcher.h"
-#include "support/console.h"
-#include "support/file_names.h"
-#include "support/io_error.h"
+#include "files/file_names.h"
+#include "files/io_error.h"
+#include "screen/console.h"
+#include "screen/program_end.h"
 
 namespace varnex {
 namespace {

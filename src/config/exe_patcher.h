@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "config/config_block.h"
-#include "config/unique_fd.h"
+#include "files/unique_fd.h"
 
 namespace varnex {
 

@@ -1,6 +1,6 @@
 #include "config/exe_patcher.h"
-#include "support/console.h"
-#include "support/file_names.h"
+#include "files/file_names.h"
+#include "screen/console.h"
 
 namespace varnex {
 

@@ -3,8 +3,8 @@
 #include <array>
 #include <string_view>
 
-#include "support/console.h"
-#include "support/text.h"
+#include "screen/console.h"
+#include "text/text.h"
 
 namespace varnex {
 

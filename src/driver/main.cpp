@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "driver/run.h"
-#include "support/console.h"
-#include "support/io_error.h"
+#include "files/io_error.h"
+#include "screen/console.h"
+#include "screen/program_end.h"
+#include "terminal/process_backend.h"
 
 int main(int argc, char** argv) {
   // A closed standard output is a failed console write, reported like any other.

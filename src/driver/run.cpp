@@ -1,5 +1,7 @@
 #include "driver/run.h"
 
+#include "screen/program_end.h"
+
 #include "analysis/area_table.h"
 #include "analysis/log_scanner.h"
 #include "config/config_block.h"
@@ -7,18 +9,19 @@
 #include "config/exe_patcher.h"
 #include "driver/command_line.h"
 #include "driver/viewer_launch.h"
+#include "files/file_names.h"
+#include "files/io_error.h"
+#include "files/text_file.h"
 #include "report/activity_summary.h"
 #include "report/conference_listing.h"
 #include "report/display_file.h"
 #include "report/run_options.h"
+#include "report/scan_messages.h"
 #include "report/window_set.h"
-#include "support/console.h"
-#include "support/dates.h"
-#include "support/file_names.h"
-#include "support/io_error.h"
-#include "support/text.h"
-#include "support/text_file.h"
-#include "support/window.h"
+#include "screen/console.h"
+#include "screen/window.h"
+#include "text/dates.h"
+#include "text/text.h"
 
 namespace varnex {
 namespace {
@@ -84,7 +87,8 @@ void ScanWithProgress(Console& console, WindowSet& windows, TextFileReader& log,
   console.WriteLine();
   console.WriteLine();
   console.Write(CenterText("Scanning Sorrel! log file", 61));
-  ScanLog(log, run.totals, run.session, run.areas, console);
+  ConsoleScanSink messages(console);
+  ScanLog(log, run.totals, run.session, run.areas, messages);
   DestroyWindow(windows.progress);
 }
 

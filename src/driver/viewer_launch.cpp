@@ -9,10 +9,10 @@
 #include <cstdlib>
 
 #include "report/window_set.h"
-#include "support/char_set.h"
-#include "support/console.h"
-#include "support/text.h"
-#include "support/window.h"
+#include "screen/console.h"
+#include "screen/window.h"
+#include "text/char_set.h"
+#include "text/text.h"
 
 extern char** environ;
 

@@ -4,7 +4,7 @@
 
 #include "report/box_lines.h"
 #include "report/window_set.h"
-#include "support/picture.h"
+#include "text/picture.h"
 
 namespace varnex {
 namespace {

@@ -1,7 +1,7 @@
 #include "report/box_lines.h"
 
 #include "config/config_block.h"
-#include "support/text.h"
+#include "text/text.h"
 
 namespace varnex {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "report/box_lines.h"
 #include "report/window_set.h"
-#include "support/picture.h"
-#include "support/text.h"
+#include "text/picture.h"
+#include "text/text.h"
 
 namespace varnex {
 namespace {
@@ -38,7 +38,7 @@ constexpr ColumnLayout kRightColumn{" ", " @1E@ ", " ", "", "   @1A@\xBA@0F@", "
 void RecolorLegend(Console& console, const ScreenWindow& window) {
   const Rect frame = window.frame();
   const int row = frame.y2;
-  const int start = frame.x2 - static_cast<int>(PassthroughLegend.size());  // ends left of the corner
+  const int start = frame.x2 - static_cast<int>(kPassthroughLegend.size());  // ends left of the corner
   console.RecolorCells(1, row, start, 0x11);
   console.RecolorCells(26, row, start + 2, 0x1F);
   console.RecolorCells(1, row, start + 1, 0x1D);
@@ -55,7 +55,7 @@ class Listing {
 
   // Makes the page break when the page is full, then shows the area when it has messages.
   void WriteAreaEntry(std::int32_t count, std::string_view stored_tag) {
-    if (listed_ > PageEntryLimit) PageBreak();
+    if (listed_ > kPageEntryLimit) PageBreak();
     const std::string tag = PadRight(stored_tag, kTagWidth);
     const std::string number = FormatPicture("#######", static_cast<double>(count));
     if (count <= 0) return;
@@ -145,7 +145,7 @@ std::string ShownPassthroughTag(std::string_view stored) {
 void WriteConferenceActivity(Console& console, ScreenWindow& conference_window, DisplayFile& file,
                              AreaTable& areas, const RunOptions& options) {
   std::optional<std::string_view> bottom_header;
-  if (!options.batch) bottom_header = options.hide_passthrough ? " Press any key " : PassthroughLegend;
+  if (!options.batch) bottom_header = options.hide_passthrough ? " Press any key " : kPassthroughLegend;
   PrepareReportWindow(conference_window, " Conference Activity Summary ", bottom_header);
   DisplayWindow(conference_window);
   if (!options.batch && !options.hide_passthrough) RecolorLegend(console, conference_window);

@@ -8,20 +8,20 @@
 #include "analysis/area_table.h"
 #include "report/display_file.h"
 #include "report/run_options.h"
-#include "support/console.h"
-#include "support/window.h"
+#include "screen/console.h"
+#include "screen/window.h"
 
 namespace varnex {
 
 // A page break comes before a visited slot once more than this many entries are on the page,
 // so a page holds 24 entries in 12 rows.
-inline constexpr std::int32_t PageEntryLimit = 23;
+inline constexpr std::int32_t kPageEntryLimit = 23;
 
 // The mark in front of a passthrough area's tag as it is shown.
 inline constexpr char kShownPassthroughMark = '\x10';
 
 // The conference window's bottom header when passthrough areas are shown (51 characters).
-inline constexpr std::string_view PassthroughLegend =
+inline constexpr std::string_view kPassthroughLegend =
     " \x10 denotes passthrough area \xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD Press any key ";
 
 // Lists the areas. When passthrough areas are shown, their stored mark is replaced in the

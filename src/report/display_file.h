@@ -7,7 +7,7 @@
 #include <memory>
 #include <string_view>
 
-#include "support/text_file.h"
+#include "files/text_file.h"
 
 namespace varnex {
 

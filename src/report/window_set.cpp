@@ -3,8 +3,9 @@
 #include <array>
 
 #include "config/config_block.h"
-#include "support/io_error.h"
-#include "support/text.h"
+#include "files/io_error.h"
+#include "screen/program_end.h"
+#include "text/text.h"
 
 namespace varnex {
 namespace {

@@ -8,8 +8,8 @@
 
 #include "config/config_block.h"
 #include "report/run_options.h"
-#include "support/console.h"
-#include "support/window.h"
+#include "screen/console.h"
+#include "screen/window.h"
 
 namespace varnex {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "board_files.h"
-#include "support/io_error.h"
+#include "files/io_error.h"
 
 namespace varnex {
 namespace {

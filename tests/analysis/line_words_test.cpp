@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "support/char_set.h"
-#include "support/text.h"
+#include "text/char_set.h"
+#include "text/text.h"
 
 namespace varnex {
 namespace {

@@ -13,11 +13,10 @@
 #include "analysis/log_scanner.h"
 #include "analysis/wrap_add.h"
 #include "board_files.h"
-#include "support/char_set.h"
-#include "support/console.h"
-#include "support/scripted_backend.h"
-#include "support/text.h"
-#include "support/text_file.h"
+#include "common/recording_scan_sink.h"
+#include "files/text_file.h"
+#include "text/char_set.h"
+#include "text/text.h"
 
 namespace varnex {
 namespace {
@@ -43,18 +42,16 @@ const std::vector<std::string>& Tags() {
 Result Scan(std::string_view log_bytes) {
   ScratchDir dir;
   const std::string name = dir.Write("SR.LOG", log_bytes);
-  auto backend = std::make_unique<ScriptedBackend>();
-  ScriptedBackend& script = *backend;
-  Console console(std::move(backend));
+  testing::RecordingScanSink sink;
   AreaTable areas;
   areas.Clear();
   for (std::size_t i = 0; i < Tags().size(); ++i) areas.SetTag(static_cast<int>(i + 1), Tags()[i]);
   Result r;
   ClearCounters(r.totals, r.session);
   TextFileReader log(name);
-  ScanLog(log, r.totals, r.session, areas, console);
+  ScanLog(log, r.totals, r.session, areas, sink);
   for (int i = 1; i <= AreaTable::kSlots; ++i) r.areas.push_back(areas.slot(i).tossed);
-  r.console = script.text();
+  r.console = sink.text;
   return r;
 }
 

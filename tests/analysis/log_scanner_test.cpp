@@ -8,9 +8,8 @@
 #include <vector>
 
 #include "board_files.h"
-#include "support/console.h"
-#include "support/scripted_backend.h"
-#include "support/text_file.h"
+#include "common/recording_scan_sink.h"
+#include "files/text_file.h"
 
 namespace varnex {
 namespace {
@@ -23,7 +22,7 @@ struct ScanResult {
   SessionCounters session;
   AreaTable areas;
   std::string console_text;
-  TextAttr attribute = 0;
+  int starts = 0;  // how often the sink heard of the scan's start
   bool log_at_end = false;
 };
 
@@ -40,18 +39,14 @@ AreaTable SampleAreas() {
 ScanResult Scan(std::string_view log_bytes, AreaTable areas = SampleAreas()) {
   ScratchDir dir;
   const std::string name = dir.Write("SR.LOG", log_bytes);
-  auto backend = std::make_unique<ScriptedBackend>();
-  ScriptedBackend& script = *backend;
-  Console console(std::move(backend));
-  console.set_attribute(0x1F);
-
+  testing::RecordingScanSink sink;
   ScanResult result;
   result.areas = std::move(areas);
   ClearCounters(result.totals, result.session);
   TextFileReader log(name);
-  ScanLog(log, result.totals, result.session, result.areas, console);
-  result.console_text = script.text();
-  result.attribute = console.attribute();
+  ScanLog(log, result.totals, result.session, result.areas, sink);
+  result.console_text = sink.text;
+  result.starts = sink.starts;
   result.log_at_end = log.AtEnd();
   return result;
 }
@@ -243,27 +238,26 @@ TEST(ScanLog, CountsWrapAroundIn32Bits) {
   EXPECT_EQ(r.totals.extracted, -2);  // two sessions' worth added at their closes
 }
 
-TEST(ScanLog, ForegroundBecomesLightCyanKeepingTheBackground) {
+TEST(ScanLog, SinkHearsOfTheStartOnce) {
   for (const std::string& log : {std::string(), DosLines({"START TIME 10:00 03/01/1991", "# 1x a b TOSSED"})}) {
-    const ScanResult r = Scan(log);
-    EXPECT_EQ(r.attribute, 0x1B) << log;
+    EXPECT_EQ(Scan(log).starts, 1) << log;
   }
 }
 
-TEST(ScanLog, ErrorLinesAppearInLightCyan) {
+TEST(ScanLog, SinkHearsOfEveryBlockOfALongLog) {
   ScratchDir dir;
-  const std::string name = dir.Write("SR.LOG", DosLines({"START TIME 10:00 03/01/1991", "# 1x a b TOSSED"}));
-  Console console(std::make_unique<ScriptedBackend>());
-  console.set_attribute(0x1F);
-  console.ClearScreen();
+  // Three and a half blocks of short lines, some running across a block's end: the sink hears
+  // of each of the three blocks read after the first.
+  std::string bytes;
+  while (bytes.size() < TextFileReader::kBlockSize * 7 / 2) bytes += "no session line\r\n";
+  const std::string name = dir.Write("SR.LOG", bytes);
+  testing::RecordingScanSink sink;
   RunTotals totals;
   SessionCounters session;
   AreaTable areas = SampleAreas();
   TextFileReader log(name);
-  ScanLog(log, totals, session, areas, console);
-  EXPECT_EQ(console.screen().RowText(1, 1, 8), "ERROR!1x");
-  EXPECT_EQ(console.screen().at(1, 1).attr, 0x1B);
-  EXPECT_EQ(console.screen().at(8, 1).attr, 0x1B);
+  ScanLog(log, totals, session, areas, sink);
+  EXPECT_EQ(sink.blocks, 3);
 }
 
 TEST(ClearCounters, EverythingBackToNothing) {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "support/text.h"
+#include "text/text.h"
 
 namespace varnex {
 namespace {

@@ -8,9 +8,8 @@
 
 #include "analysis/area_table.h"
 #include "analysis/log_scanner.h"
-#include "support/console.h"
-#include "support/scripted_backend.h"
-#include "support/text_file.h"
+#include "common/recording_scan_sink.h"
+#include "files/text_file.h"
 
 namespace varnex {
 namespace {
@@ -24,11 +23,9 @@ TEST(SampleBoard, FiguresOfTheReadme) {
   ClearCounters(totals, session);
   // The configured names in small letters find the files in capitals.
   areas.ReadAreasFile(dir + "/areas.bbs");
-  auto backend = std::make_unique<ScriptedBackend>();
-  ScriptedBackend& script = *backend;
-  Console console(std::move(backend));
+  testing::RecordingScanSink sink;
   TextFileReader log(dir + "/sr.log");
-  ScanLog(log, totals, session, areas, console);
+  ScanLog(log, totals, session, areas, sink);
 
   EXPECT_EQ(areas.area_count(), 32);
   EXPECT_EQ(totals.sessions, 22);
@@ -39,7 +36,7 @@ TEST(SampleBoard, FiguresOfTheReadme) {
   EXPECT_EQ(totals.first_date.view(), "03/01/1993");
   EXPECT_EQ(totals.last_date.view(), "03/14/1993");
   EXPECT_EQ(ActivityPeriod(totals), 13);
-  EXPECT_EQ(script.text(), "");  // no malformed counts
+  EXPECT_EQ(sink.text, "");  // no malformed counts
 
   const std::string mark(1, PASSTHROUGH_MARK);
   const std::vector<std::pair<std::string, std::int32_t>> expected = {

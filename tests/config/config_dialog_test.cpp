@@ -7,11 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "common/scripted_backend.h"
 #include "config/config_block.h"
+#include "files/io_error.h"
 #include "scratch_dir.h"
-#include "support/console.h"
-#include "support/io_error.h"
-#include "support/scripted_backend.h"
+#include "screen/console.h"
+#include "screen/program_end.h"
 
 namespace varnex {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "common/blank_marks.h"
 #include "expected_lines.h"
 #include "report/window_set.h"
 #include "report_fixture.h"
-#include "support/blank_marks.h"
 
 namespace varnex {
 namespace {

@@ -4,10 +4,10 @@
 
 #include <cstdio>
 
+#include "common/blank_marks.h"
 #include "expected_lines.h"
 #include "report/window_set.h"
 #include "report_fixture.h"
-#include "support/blank_marks.h"
 
 namespace varnex {
 namespace {

@@ -8,9 +8,9 @@
 #include <iterator>
 
 #include "expected_lines.h"
+#include "files/io_error.h"
 #include "report/box_lines.h"
 #include "report_fixture.h"
-#include "support/io_error.h"
 
 namespace varnex {
 namespace {

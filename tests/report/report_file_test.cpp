@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include "analysis/area_table.h"
 #include "analysis/log_scanner.h"
 #include "config/config_block.h"

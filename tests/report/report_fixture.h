@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "common/scratch_dir.h"
-#include "support/console.h"
-#include "support/scripted_backend.h"
+#include "common/scripted_backend.h"
+#include "screen/console.h"
 
 namespace varnex::testing {
 

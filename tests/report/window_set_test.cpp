@@ -4,9 +4,10 @@
 
 #include <algorithm>
 
+#include "common/blank_marks.h"
+#include "files/io_error.h"
 #include "report_fixture.h"
-#include "support/blank_marks.h"
-#include "support/io_error.h"
+#include "screen/program_end.h"
 
 namespace varnex {
 namespace {

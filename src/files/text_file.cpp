@@ -1,0 +1,150 @@
+#include "files/text_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "files/file_names.h"
+#include "files/io_error.h"
+
+namespace varnex {
+namespace {
+
+constexpr std::size_t kWriteBuffer = 64 * 1024;
+
+}  // namespace
+
+// The block is followed by the padding that its lines get; it is cleared once, so that loads
+// past the file's bytes never see undefined memory.
+TextFileReader::TextFileReader(std::string_view name) : name_(name), block_(kBlockSize + kLinePadding) {
+  fd_ = ::open(ResolveName(name).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) throw IoError(errno, name_);
+}
+
+TextFileReader::~TextFileReader() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool TextFileReader::Fill() {
+  if (finished_) return false;
+  for (;;) {
+    ssize_t got = ::read(fd_, block_.data(), kBlockSize);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      throw IoError(errno, name_);
+    }
+    pos_ = 0;
+    end_ = static_cast<std::size_t>(got);
+    block_[end_] = 0;  // no LF behind the block's bytes (ForEachLine looks one byte past a CR)
+    // Code 26 ends the file: found once per block, so that lines are searched for CR alone.
+    const void* eof = std::memchr(block_.data(), kEof, end_);
+    stop_ = eof ? static_cast<std::size_t>(static_cast<const char*>(eof) - block_.data()) : end_;
+    if (got == 0) finished_ = true;
+    else ++blocks_read_;
+    return got > 0;
+  }
+}
+
+// Past the CR that ends a line: an LF right after it is skipped, also when it begins the next
+// block (looked at only then, since reading that block would overwrite the line handed out).
+void TextFileReader::ConsumeCr(std::size_t cr) {
+  pos_ = cr + 1;
+  if (pos_ < stop_ && block_[pos_] == kLf) ++pos_;
+  else if (pos_ == end_) pending_lf_ = true;
+}
+
+void TextFileReader::SkipPendingLf() {
+  if (!pending_lf_) return;
+  pending_lf_ = false;
+  if (pos_ == end_ && !Fill()) return;
+  if (pos_ < stop_ && block_[pos_] == kLf) ++pos_;
+}
+
+bool TextFileReader::AtEndSlow() {
+  SkipPendingLf();
+  if (pos_ == end_ && !Fill()) return true;
+  if (pos_ == stop_) {  // a code 26
+    finished_ = true;
+    pos_ = end_ = stop_ = 0;
+    return true;
+  }
+  return false;
+}
+
+std::string_view TextFileReader::ReadLineSlow() {
+  SkipPendingLf();
+  std::size_t length = 0;
+  for (;;) {
+    if (pos_ == end_ && !Fill()) break;  // the end of the file ends the line
+    if (pos_ == stop_) break;            // so does a code 26
+    const char* first = block_.data() + pos_;
+    const void* found = std::memchr(first, kCr, stop_ - pos_);
+    const std::size_t piece =
+        found ? static_cast<std::size_t>(static_cast<const char*>(found) - first) : stop_ - pos_;
+    // Past the first 255 characters the line is skipped up to its end.
+    const std::size_t take = std::min(piece, kMaxLine - length);
+    std::memcpy(carry_.data() + length, first, take);
+    length += take;
+    pos_ += piece;
+    if (found) {
+      ConsumeCr(pos_);
+      break;
+    }
+  }
+  // A copy: AtEnd may read the next block, and the line must outlive that.
+  return std::string_view(carry_.data(), length);
+}
+
+TextFileWriter::TextFileWriter(std::string_view name) : name_(name) {
+  fd_ = ::open(ResolveName(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd_ < 0) throw IoError(errno, name_);
+  buffer_.reserve(kWriteBuffer);
+}
+
+TextFileWriter::~TextFileWriter() {
+  if (fd_ < 0) return;
+  try {
+    Flush();
+  } catch (const IoError&) {
+    // The run is already ending on another failure; what was stored stays.
+  }
+  ::close(fd_);
+}
+
+void TextFileWriter::Write(std::string_view text) {
+  buffer_.append(text);
+  if (buffer_.size() >= kWriteBuffer) Flush();
+}
+
+void TextFileWriter::WriteLine(std::string_view text) {
+  buffer_.append(text);
+  buffer_.append("\r\n");
+  if (buffer_.size() >= kWriteBuffer) Flush();
+}
+
+void TextFileWriter::Flush() {
+  std::size_t done = 0;
+  while (done < buffer_.size()) {
+    ssize_t put = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      int code = errno;
+      buffer_.erase(0, done);
+      throw IoError(code, name_);
+    }
+    done += static_cast<std::size_t>(put);
+  }
+  buffer_.clear();
+}
+
+void TextFileWriter::Close() {
+  if (fd_ < 0) return;
+  Flush();
+  int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0) throw IoError(errno, name_);
+}
+
+}  // namespace varnex

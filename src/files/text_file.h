@@ -1,0 +1,172 @@
+#pragma once
+// DOS-style text files. Reading: a line ends at CR (13); an LF (10) directly after a CR is
+// skipped; an LF alone does not end a line; code 26 ends the file; a line longer than 255
+// characters is cut to its first 255 and the rest of it is skipped. Writing: every line ends
+// with CR LF. Failures raise IoError with errno and the file's name.
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "text/byte_mask.h"
+
+namespace varnex {
+
+class TextFileReader {
+ public:
+  static constexpr std::size_t kBlockSize = 256 * 1024;  // a multiple of 64
+  static constexpr std::size_t kMaxLine = 255;
+  // Every line handed out (by ReadLine and ForEachLine) is followed in memory by at least this
+  // many readable bytes past its last character, of no particular value: readers of a line
+  // may load groups of bytes of a fixed size without stopping at its end.
+  static constexpr std::size_t kLinePadding = 64;
+
+  // Opens the file (name resolved ignoring letter case); IoError when it cannot be opened.
+  explicit TextFileReader(std::string_view name);
+  ~TextFileReader();
+  TextFileReader(const TextFileReader&) = delete;
+  TextFileReader& operator=(const TextFileReader&) = delete;
+
+  // The next line, without its line end, at most 255 characters. The view stays valid until
+  // the next call of ReadLine, whatever AtEnd does in between. At the end of the file it gives
+  // the empty line.
+  std::string_view ReadLine() {
+    // The usual line lies whole inside the block with room after it: one search for its CR.
+    if (!pending_lf_) {
+      const char* base = block_.data();
+      const char* first = base + pos_;
+      if (const void* found = std::memchr(first, kCr, stop_ - pos_)) {
+        const std::size_t cr = static_cast<std::size_t>(static_cast<const char*>(found) - base);
+        if (cr + 2 < end_) {
+          pos_ = cr + 1;
+          if (pos_ < stop_ && base[pos_] == kLf) ++pos_;
+          return std::string_view(first, std::min(cr - (first - base), kMaxLine));
+        }
+      }
+    }
+    return ReadLineSlow();
+  }
+
+  // True at the end of the file or before a code 26: what the loops that read "until the end
+  // of the file" test after each line.
+  bool AtEnd() {
+    if (!pending_lf_ && pos_ < stop_) return false;
+    return AtEndSlow();
+  }
+
+  // Hands f(line) every line that `do { f(ReadLine()); } while (!AtEnd());` would, from where
+  // the reader stands (so always at least one, the empty line at the end of the file), and
+  // leaves the reader at the end. The line's view is valid during the call; f must not use
+  // the reader. The lines that lie whole inside the block are found here; the others go
+  // through ReadLine. between_blocks() is called once after each further block is read, before
+  // the lines that lie whole inside it.
+  template <typename F, typename G>
+  void ForEachLine(F&& f, G&& between_blocks) {
+    f(ReadLine());
+    std::uint64_t seen = blocks_read_;
+    while (!AtEnd()) {
+      if (blocks_read_ != seen) {
+        seen = blocks_read_;
+        between_blocks();
+      }
+      if (!LinesInBlock(f)) f(ReadLine());
+    }
+  }
+  template <typename F>
+  void ForEachLine(F&& f) {
+    ForEachLine(std::forward<F>(f), [] {});
+  }
+
+  const std::string& name() const { return name_; }
+
+ private:
+  static constexpr char kCr = 13, kLf = 10, kEof = 26;
+
+  // With a line to read before the block's end (pos_ < stop_, no LF pending): hands out the
+  // lines that end at a CR inside the block, one after the other. True when the lines have
+  // reached stop_, where the end of the file may have come (the next block is needed to
+  // know); false when the line at pos_ does not end inside the block, for ReadLine to read.
+  template <typename F>
+  bool LinesInBlock(F& f) {
+    const char* const base = block_.data();
+    const std::size_t stop = stop_;
+    std::size_t at = pos_;  // where the next line begins; never past stop
+    std::size_t chunk = at & ~std::size_t{63};
+    std::uint64_t crs = CrsInChunk(chunk) & (~std::uint64_t{0} << (at & 63));
+    for (;;) {
+      while (crs == 0) {
+        chunk += 64;
+        if (chunk >= stop) {
+          if (at < stop) return false;
+          // A CR last in the block: an LF that begins the next one still belongs to it.
+          if (at == end_ && base[at - 1] == kCr) pending_lf_ = true;
+          return true;
+        }
+        crs = CrsInChunk(chunk);
+      }
+      const std::size_t cr = chunk + LowestSetBit(crs);
+      crs &= crs - 1;
+      const std::string_view line(base + at, std::min(cr - at, kMaxLine));
+      // The byte after the CR is in the block, or is the code 26 at stop_, or the zero that
+      // Fill puts behind the block's bytes: an LF only when it is one of the file's.
+      at = cr + 1;
+      at += base[at] == kLf;
+      pos_ = at;
+      f(line);
+    }
+  }
+
+  // The CRs among the 64 bytes from chunk (a multiple of 64, so that no load leaves the
+  // buffer), those from stop_ on left out: CRs after a code 26 or left from an earlier block
+  // end no line.
+  std::uint64_t CrsInChunk(std::size_t chunk) const {
+    std::uint64_t crs = EqualMask64(block_.data() + chunk, kCr);
+    if (stop_ - chunk < 64) crs &= (std::uint64_t{1} << (stop_ - chunk)) - 1;
+    return crs;
+  }
+
+  std::string_view ReadLineSlow();
+  bool AtEndSlow();
+  bool Fill();  // reads the next block; false at the end of the file
+  void ConsumeCr(std::size_t cr);
+  void SkipPendingLf();
+
+  std::string name_;
+  int fd_ = -1;
+  std::vector<char> block_;
+  std::size_t pos_ = 0, end_ = 0;
+  std::size_t stop_ = 0;     // the block's first code 26, or its end
+  bool finished_ = false;    // end of file or code 26 reached
+  bool pending_lf_ = false;  // a CR ended the block; an LF starting the next one is skipped
+  std::uint64_t blocks_read_ = 0;  // blocks of the file's bytes read so far
+  // A line that runs across the end of a block (or ends at a code 26), with the padding.
+  std::array<char, kMaxLine + kLinePadding> carry_{};
+};
+
+class TextFileWriter {
+ public:
+  // Creates the file (an existing one is replaced); IoError when it cannot be created.
+  explicit TextFileWriter(std::string_view name);
+  ~TextFileWriter();  // closes without reporting; call Close to learn of failures
+  TextFileWriter(const TextFileWriter&) = delete;
+  TextFileWriter& operator=(const TextFileWriter&) = delete;
+
+  void Write(std::string_view text);
+  void WriteLine(std::string_view text = {});
+  void Flush();
+  void Close();  // flushes and closes; IoError on failure
+  const std::string& name() const { return name_; }
+
+ private:
+  std::string name_;
+  int fd_ = -1;
+  std::string buffer_;
+};
+
+}  // namespace varnex

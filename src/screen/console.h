@@ -1,0 +1,99 @@
+#pragma once
+// The text screen and console: a model of an 80-column colour text screen (a code page 437
+// character and a TextAttr per cell), a current output window, a current attribute and a
+// cursor, plus the keyboard. Every operation works on the model; a back end presents it
+// (a real terminal, plain text on standard output, or a scripted test back end).
+//
+// Coordinates are 1-based, column first, absolute to the screen unless stated otherwise.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "screen/console_backend.h"
+#include "screen/key.h"
+#include "screen/screen.h"
+
+namespace varnex {
+
+class Console {
+ public:
+  explicit Console(std::unique_ptr<ConsoleBackend> backend);
+  ~Console();
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+
+  // Colours: SetForeground keeps the background (values of 16 and more blink); SetBackground
+  // keeps the foreground and blink and uses only the low three bits of the colour.
+  void SetForeground(std::uint8_t colour);
+  void SetBackground(std::uint8_t colour);
+  TextAttr attribute() const { return attr_; }
+  void set_attribute(TextAttr attr) { attr_ = attr; }
+
+  void MoveCursor(int column, int row);  // absolute; the current window is not consulted
+  int cursor_column() const { return cursor_column_; }
+  int cursor_row() const { return cursor_row_; }
+  void NormalCursor();
+  void HideCursor();
+  CursorShape cursor_shape() const { return shape_; }
+  void set_cursor_shape(CursorShape shape) { shape_ = shape; }
+
+  // The current output window (initially the whole screen), to which console output,
+  // clearing and scrolling are confined.
+  const Rect& window() const { return window_; }
+  void set_window(const Rect& window) { window_ = window; }
+
+  void ClearScreen();  // the current window, in the current attribute; cursor to its top left
+  void FillRegion(int x1, int y1, int x2, int y2, std::uint8_t character, TextAttr attr);
+  void RecolorCells(int count, int row, int column, TextAttr attr);
+
+  // Console text output at the cursor: CR, LF (scrolling inside the window), backspace,
+  // bell, wrap at the right edge.
+  void Write(std::string_view cp437);
+  void WriteLine(std::string_view cp437 = {});  // the text, then CR LF
+
+  // Console line input: at most 126 characters, echoed, with the editing keys.
+  std::string ReadLine();
+
+  void DelayMs(std::uint16_t ms);
+  bool KeyWaiting();
+  void FlushKeyboard();
+  // Waits until a key is waiting and leaves it in the buffer. Without a terminal it ends at
+  // once at the end of input.
+  void WaitForKey();
+
+  void Flush();    // presents the model now
+  // Flushes and gives the terminal back (before a child program, at the end). Nothing is
+  // presented afterwards.
+  void Release();
+
+  int rows() const { return screen_.rows(); }
+  bool monochrome() const { return monochrome_; }
+  Screen& screen() { return screen_; }
+  const Screen& screen() const { return screen_; }
+
+ private:
+  void CheckBreak();  // Ctrl-Break: empty the keyboard, "^C", restore, end with exit code 130
+  bool Put(char c);  // true when the character wrapped the cursor to the next row
+  void SendText(std::string_view cp437);  // to the back end's transcript
+  void ScrollUp();
+  std::optional<Key> NextKey();  // a pending key first, else a blocking read
+  void DropKeys();               // pending keys and those the back end has waiting
+
+  std::unique_ptr<ConsoleBackend> backend_;
+  Screen screen_;
+  bool monochrome_;
+  Rect window_;
+  TextAttr attr_ = 0x07;
+  int cursor_column_ = 1, cursor_row_ = 1;
+  CursorShape shape_ = CursorShape::Normal;
+  std::string previous_line_;  // for the recall keys of line input
+  std::vector<Key> pending_;   // keys read from the back end and not yet taken
+  bool released_ = false;
+  bool text_mid_line_ = false;  // the transcript's last line has no line end yet
+};
+
+}  // namespace varnex

@@ -1,0 +1,44 @@
+#pragma once
+// The interface between the console and what presents its screen model and supplies its keys:
+// a real terminal, plain text on standard output, or a test double.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "screen/key.h"
+#include "screen/screen.h"
+
+namespace varnex {
+
+// What presents the model and supplies keys.
+class ConsoleBackend {
+ public:
+  virtual ~ConsoleBackend() = default;
+  // Rows of the screen, read once when the console is built.
+  virtual int Rows() const = 0;
+  // True for a monochrome display (a terminal counts as a colour display).
+  virtual bool Monochrome() const { return false; }
+  // Console text output as written (code page 437, CR LF line ends), before it reaches the
+  // grid. A plain-text back end writes it out; a terminal ignores it and shows the grid.
+  virtual void Text(std::string_view cp437) = 0;
+  // Shows the model: called before every wait for a key, every delay, a child program and
+  // the end of the program.
+  virtual void Present(const Screen& screen, int cursor_column, int cursor_row, CursorShape shape) = 0;
+  virtual void Beep() {}
+  // Keys: a look without consuming, a read that blocks until a key comes (none at the end of
+  // input), and a test for the Ctrl-Break flag (set by Ctrl-C), which the call clears.
+  virtual bool KeyWaiting() = 0;
+  virtual std::optional<Key> ReadKey() = 0;
+  // Reads one line when input is not a terminal (up to CR or LF; none at the end of input).
+  // A terminal back end returns none and the console edits the line from keys.
+  virtual std::optional<std::string> ReadPlainLine() { return std::nullopt; }
+  virtual bool TakeBreak() { return false; }
+  virtual void Sleep(std::uint16_t ms) = 0;
+  // Gives the terminal back as it was found (modes, cursor, colours); used before a child
+  // program runs and at the end. Idempotent.
+  virtual void Release() {}
+};
+
+}  // namespace varnex

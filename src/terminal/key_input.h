@@ -1,0 +1,25 @@
+#pragma once
+// Where keys and lines come from: the raw keyboard of a terminal, or the bytes of a pipe or
+// a file. Both console back ends hold one, so that output and input combine freely (a
+// terminal screen fed from a pipe, plain output typed at a terminal).
+
+#include <optional>
+#include <string>
+
+#include "screen/key.h"
+
+namespace varnex {
+
+class KeyInput {
+ public:
+  virtual ~KeyInput() = default;
+  virtual bool KeyWaiting() = 0;
+  virtual std::optional<Key> ReadKey() = 0;
+  // A line when the input is not a terminal; none on a terminal and at the end of input.
+  virtual std::optional<std::string> ReadPlainLine() { return std::nullopt; }
+  // Gives the keyboard's modes back (before a child program, at the end); idempotent. The
+  // next read takes the keyboard over again.
+  virtual void Release() {}
+};
+
+}  // namespace varnex

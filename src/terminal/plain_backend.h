@@ -1,0 +1,53 @@
+#pragma once
+// The back end without a terminal (cron, a pipe, a file): no escape sequence is ever written.
+// The console text goes out as plain UTF-8 lines in the order it was written, so a mail or a
+// log shows the figures and messages readably; the screen model is kept but not shown.
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "screen/console_backend.h"
+#include "terminal/key_input.h"
+
+namespace varnex {
+
+// Turns console text (code page 437, CR LF line ends) into UTF-8 lines: CR LF and a lone LF
+// become LF, a lone CR, backspace and bell are dropped, every other code shows its glyph.
+// A CR at the end of one piece waits for the next piece to tell whether an LF follows.
+class PlainTextConverter {
+ public:
+  void Convert(std::string_view cp437, std::string& out);
+
+ private:
+  bool pending_cr_ = false;
+};
+
+class PlainBackend : public ConsoleBackend {
+ public:
+  PlainBackend(int out_fd, std::unique_ptr<KeyInput> keys);
+  ~PlainBackend() override;
+  PlainBackend(const PlainBackend&) = delete;
+  PlainBackend& operator=(const PlainBackend&) = delete;
+
+  int Rows() const override { return 25; }
+  void Text(std::string_view cp437) override;
+  // Writes out the text gathered so far; the screen itself is not shown.
+  void Present(const Screen& screen, int cursor_column, int cursor_row, CursorShape shape) override;
+  bool KeyWaiting() override;
+  std::optional<Key> ReadKey() override;
+  std::optional<std::string> ReadPlainLine() override;
+  bool TakeBreak() override;
+  void Sleep(std::uint16_t ms) override;
+  void Release() override;
+
+ private:
+  void FlushOutput();  // IoError when the output cannot be written
+
+  int out_fd_;
+  std::unique_ptr<KeyInput> keys_;
+  PlainTextConverter converter_;
+  std::string pending_;  // converted text not yet written
+};
+
+}  // namespace varnex

@@ -1,0 +1,58 @@
+#pragma once
+// The back end for a real terminal on standard output: the screen model shown with ANSI
+// sequences on the terminal's normal screen, only what changed, in one write per Present.
+// The terminal is given back as it was found (colours, cursor, keyboard modes) by Release,
+// by the destructor, at exit and on SIGTERM and SIGHUP.
+
+#include <memory>
+#include <string>
+
+#include "screen/console_backend.h"
+#include "terminal/key_input.h"
+#include "terminal/plain_backend.h"
+#include "terminal/screen_renderer.h"
+
+namespace varnex {
+
+// The rows a terminal of this size offers the screen: its rows, or 0 when it is narrower than
+// 80 columns, so that no window fits and the program says so.
+int UsableRows(int terminal_columns, int terminal_rows);
+
+class TerminalBackend : public ConsoleBackend {
+ public:
+  // Reads the terminal's size once, from out_fd.
+  TerminalBackend(int out_fd, std::unique_ptr<KeyInput> keys);
+  ~TerminalBackend() override;
+  TerminalBackend(const TerminalBackend&) = delete;
+  TerminalBackend& operator=(const TerminalBackend&) = delete;
+
+  int Rows() const override { return rows_; }
+  // Ignored: the screen shows the text. Only a terminal too narrow for the screen gets the
+  // text itself, as plain lines, so that the program's messages are still seen.
+  void Text(std::string_view cp437) override;
+  void Present(const Screen& screen, int cursor_column, int cursor_row, CursorShape shape) override;
+  void Beep() override { bell_ = true; }
+  bool KeyWaiting() override { return keys_->KeyWaiting(); }
+  std::optional<Key> ReadKey() override { return keys_->ReadKey(); }
+  std::optional<std::string> ReadPlainLine() override { return keys_->ReadPlainLine(); }
+  bool TakeBreak() override;
+  void Sleep(std::uint16_t ms) override;
+  // Colours back to the terminal's own, the cursor shown and put on the line below the
+  // cursor's row (the last screen stays visible), keyboard modes back.
+  void Release() override;
+
+ private:
+  std::string ResetBytes() const;  // what Release writes
+  void Send(const std::string& bytes);
+
+  int out_fd_;
+  int rows_;
+  std::unique_ptr<KeyInput> keys_;
+  ScreenRenderer renderer_;
+  std::vector<Cell> cells_;  // the model's cells, gathered for the renderer
+  std::string out_;
+  bool bell_ = false;
+  PlainTextConverter narrow_text_;
+};
+
+}  // namespace varnex

@@ -1,0 +1,136 @@
+#include "files/file_names.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "common/scratch_dir.h"
+#include "files/text_file.h"
+
+namespace varnex {
+namespace {
+
+using testing::InDirectory;
+using testing::ScratchDir;
+using testing::WriteFile;
+
+std::set<std::string> Entries(const std::filesystem::path& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+TEST(ResolveName, FindsFilesRegardlessOfLetterCase) {
+  ScratchDir dir;
+  WriteFile(dir.file("SR.LOG"), "log");
+  WriteFile(dir.file("areas.bbs"), "areas");
+  std::filesystem::create_directories(dir.path() / "board" / "LOGS");
+  WriteFile(dir.file("board/LOGS/Mail.Log"), "mail");
+
+  const struct {
+    const char* given;
+    const char* found;
+  } cases[] = {
+      {"sr.log", "SR.LOG"},
+      {"SR.LOG", "SR.LOG"},
+      {"Sr.Log", "SR.LOG"},
+      {"AREAS.BBS", "areas.bbs"},
+      {"Board/logs/MAIL.LOG", "board/LOGS/Mail.Log"},  // directories differ in case too
+      {"board/LOGS/mail.log", "board/LOGS/Mail.Log"},
+      {"BOARD", "board"},
+      {"./sr.log", "./SR.LOG"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ResolveName(dir.file(c.given)), dir.file(c.found)) << c.given;
+    EXPECT_TRUE(std::filesystem::exists(ResolveName(dir.file(c.given)))) << c.given;
+  }
+}
+
+TEST(ResolveName, ExactNameWinsOverOtherCases) {
+  ScratchDir dir;
+  WriteFile(dir.file("sr.log"), "small");
+  WriteFile(dir.file("SR.LOG"), "capitals");
+  EXPECT_EQ(ResolveName(dir.file("sr.log")), dir.file("sr.log"));
+  EXPECT_EQ(ResolveName(dir.file("SR.LOG")), dir.file("SR.LOG"));
+  // Neither spelling given exactly: the first of the matches in byte order, whatever the
+  // directory's own order.
+  EXPECT_EQ(ResolveName(dir.file("Sr.log")), dir.file("SR.LOG"));
+}
+
+TEST(ResolveName, UnmatchedNameStaysAsGiven) {
+  ScratchDir dir;
+  std::filesystem::create_directory(dir.path() / "board");
+  EXPECT_EQ(ResolveName(dir.file("New.Bbs")), dir.file("New.Bbs"));
+  EXPECT_EQ(ResolveName(dir.file("nodir/New.Bbs")), dir.file("nodir/New.Bbs"));
+  // The directories that match are still found; only the rest stays as given.
+  EXPECT_EQ(ResolveName(dir.file("BOARD/New.Bbs")), dir.file("board/New.Bbs"));
+  EXPECT_EQ(ResolveName(""), "");
+
+  // A file created under such a name gets exactly that name.
+  {
+    TextFileWriter writer(dir.file("New.Bbs"));
+    writer.WriteLine("x");
+    writer.Close();
+  }
+  {
+    TextFileWriter writer(dir.file("BOARD/Inside.Bbs"));
+    writer.Close();
+  }
+  EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"New.Bbs", "board"}));
+  EXPECT_EQ(Entries(dir.path() / "board"), std::set<std::string>{"Inside.Bbs"});
+
+  // Writing again under another spelling replaces that file instead of making a second one.
+  {
+    TextFileWriter writer(dir.file("NEW.BBS"));
+    writer.WriteLine("again");
+    writer.Close();
+  }
+  EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"New.Bbs", "board"}));
+  EXPECT_EQ(testing::ReadFile(dir.file("New.Bbs")), "again\r\n");
+}
+
+TEST(ResolveName, RelativeNamesAreTakenInTheCurrentDirectory) {
+  ScratchDir dir;
+  WriteFile(dir.file("SR.LOG"), "log");
+  std::filesystem::create_directory(dir.path() / "Sub");
+  WriteFile(dir.file("Sub/areas.bbs"), "areas");
+  InDirectory here(dir.path());
+  EXPECT_EQ(ResolveName("sr.log"), "SR.LOG");
+  EXPECT_EQ(ResolveName("SUB/AREAS.BBS"), "Sub/areas.bbs");
+  EXPECT_EQ(ResolveName("missing.log"), "missing.log");
+  EXPECT_TRUE(FileExists("sr.log"));
+  EXPECT_TRUE(FileExists("sub/Areas.Bbs"));
+  EXPECT_FALSE(FileExists("missing.log"));
+}
+
+TEST(FileExists, OnlyFilesThatAreNoDirectories) {
+  ScratchDir dir;
+  WriteFile(dir.file("SR.LOG"), "log");
+  WriteFile(dir.file(".hidden"), "");
+  WriteFile(dir.file("readonly.bbs"), "r");
+  ::chmod((dir.file("readonly.bbs")).c_str(), 0444);
+  std::filesystem::create_directory(dir.path() / "logs");
+
+  const struct {
+    std::string name;
+    bool exists;
+  } cases[] = {
+      {dir.file("SR.LOG"), true},
+      {dir.file("sr.log"), true},
+      {dir.file(".hidden"), true},  // hidden and read-only files exist
+      {dir.file("readonly.bbs"), true},
+      {dir.file("logs"), false},  // a directory is no file
+      {dir.file("LOGS"), false},
+      {dir.path().string(), false},
+      {dir.file("missing.log"), false},
+      {dir.file("SR.LOG/x"), false},
+      {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FileExists(c.name), c.exists) << "'" << c.name << "'";
+}
+
+}  // namespace
+}  // namespace varnex

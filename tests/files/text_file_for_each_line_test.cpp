@@ -1,0 +1,192 @@
+// ForEachLine hands out the lines of a text file block by block; it must give exactly the lines
+// that the loop `do { ReadLine(); } while (!AtEnd());` gives, wherever the line ends fall
+// against the 64-byte steps of its search and the blocks of the file.
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "common/scratch_dir.h"
+#include "files/text_file.h"
+#include "read_lines.h"
+
+namespace varnex {
+namespace {
+
+using testing::ScratchDir;
+using testing::LinesCase;
+using testing::ReadAllLines;
+using testing::WriteFile;
+
+constexpr std::size_t kBlock = TextFileReader::kBlockSize;
+
+std::vector<std::string> ForEachLineOf(TextFileReader& reader) {
+  std::vector<std::string> lines;
+  reader.ForEachLine([&](std::string_view line) {
+    // The room behind every line must be readable (the sanitizers catch a short buffer).
+    const volatile char last = line.data()[line.size() + TextFileReader::kLinePadding - 1];
+    static_cast<void>(last);
+    lines.emplace_back(line);
+  });
+  return lines;
+}
+
+std::vector<std::string> ForEachLineOf(const std::string& file) {
+  TextFileReader reader(file);
+  std::vector<std::string> lines = ForEachLineOf(reader);
+  EXPECT_TRUE(reader.AtEnd()) << "reader left at the end";
+  return lines;
+}
+
+TEST(TextFileReaderForEachLine, LineEndsAgainstThe64ByteSteps) {
+  const std::string a63(63, 'a'), a64(64, 'a'), b70(70, 'b');
+  const LinesCase cases[] = {
+      {"empty file: one empty line", "", {""}},
+      {"no line end", "abc", {"abc"}},
+      {"CR last of the first 64", a63 + "\rb\r", {a63, "b"}},
+      {"CR first of the next 64", a64 + "\rb\r", {a64, "b"}},
+      {"CR last of the first 64, LF first of the next", a63 + "\r\nb", {a63, "b"}},
+      {"CR LF across the step", a64 + "\r\nb\r\n", {a64, "b"}},
+      {"empty lines", "\r\r\r", {"", "", ""}},
+      {"seventy empty lines", std::string(70, '\r'), std::vector<std::string>(70, "")},
+      {"lone LF is text", "a\nb\r\n\nc", {"a\nb", "\nc"}},
+      {"255 characters", std::string(255, 'x') + "\ry\r", {std::string(255, 'x'), "y"}},
+      {"256 characters cut", std::string(256, 'x') + "\ry\r", {std::string(255, 'x'), "y"}},
+      {"300 characters cut, the rest skipped", std::string(300, 'x') + "\r\ny", {std::string(255, 'x'), "y"}},
+      {"code 26 ends a line past the first 64", "a\r" + b70 + "\x1A" + "c\r", {"a", b70}},
+      {"code 26 right after CR", "a\r\x1A" "b\r", {"a"}},
+      {"code 26 right after CR LF", "a\r\n\x1A" "b\r", {"a"}},
+      {"CR after code 26", "a\x1A\rb\r", {"a"}},
+      {"code 26 first", "\x1A\r", {""}},
+      {"tabs and controls are text", std::string("a\tb\0\x1B\r", 6), {std::string("a\tb\0\x1B", 5)}},
+  };
+  ScratchDir dir;
+  for (const LinesCase& c : cases) {
+    const std::string file = dir.file("case.log");
+    WriteFile(file, c.bytes);
+    EXPECT_EQ(ForEachLineOf(file), c.lines) << c.name;
+  }
+}
+
+// Lines of `length` characters and a CR (an LF after it when crlf) up to exactly `size` bytes;
+// the last line takes what is left over. Their texts go into `lines`.
+std::string Lines(std::size_t size, std::size_t length, bool crlf, std::vector<std::string>& lines) {
+  std::string bytes;
+  const std::size_t end = crlf ? 2 : 1;
+  while (bytes.size() < size) {
+    const std::size_t text = std::min(length, size - bytes.size() - end);
+    std::string line(text, static_cast<char>('a' + lines.size() % 26));
+    bytes += line + (crlf ? "\r\n" : "\r");
+    lines.push_back(line);
+  }
+  return bytes;
+}
+
+struct BlockCase {
+  const char* name;
+  std::size_t before;  // bytes of short lines in front
+  std::string tail;
+  std::vector<std::string> tail_lines;
+};
+
+TEST(TextFileReaderForEachLine, LinesAtTheBlockBoundary) {
+  const BlockCase cases[] = {
+      {"CR last in the block, LF first in the next", kBlock - 5, "abcd\r\nnext\r\n", {"abcd", "next"}},
+      {"CR last in the block, then a line", kBlock - 5, "abcd\rnext\r", {"abcd", "next"}},
+      {"CR last in the block, LF last in the file", kBlock - 5, "abcd\r\n", {"abcd"}},
+      {"CR first in the next block", kBlock - 4, "abcd\r\nnext", {"abcd", "next"}},
+      {"line across the boundary", kBlock - 10, "across-the-boundary\r\nafter", {"across-the-boundary", "after"}},
+      {"long line cut across the boundary", kBlock - 100, std::string(300, 'L') + "\r\nafter",
+       {std::string(255, 'L'), "after"}},
+      {"code 26 first in the next block", kBlock - 5, "abcd\r\x1Ahidden\r", {"abcd"}},
+      {"code 26 ends a line across the boundary", kBlock - 2, "abcd\x1A", {"abcd"}},
+      {"file ends at the boundary", kBlock - 5, "abcd\r", {"abcd"}},
+      {"a short last block without line end", kBlock, "xyz", {"xyz"}},
+      {"a short last block: one CR", kBlock, "\r", {""}},
+  };
+  ScratchDir dir;
+  for (const BlockCase& c : cases) {
+    std::vector<std::string> expected;
+    std::string bytes = Lines(c.before, 40, false, expected);
+    ASSERT_EQ(bytes.size(), c.before) << c.name;
+    bytes += c.tail;
+    expected.insert(expected.end(), c.tail_lines.begin(), c.tail_lines.end());
+    const std::string file = dir.file("big.log");
+    WriteFile(file, bytes);
+    EXPECT_EQ(ForEachLineOf(file), expected) << c.name;
+  }
+}
+
+// The buffer still holds the previous block behind a short last one: its CRs and LFs are no
+// part of the file. Here the byte after the file's final CR was an LF of the first block.
+TEST(TextFileReaderForEachLine, NothingOfTheEarlierBlockCounts) {
+  std::vector<std::string> expected;
+  std::string bytes = Lines(kBlock, 98, true, expected);  // an LF at every position 100k + 99
+  ASSERT_EQ(bytes[99], '\n');
+  bytes += std::string(98, 'z') + "\r";  // 99 bytes: the CR at 98, behind it the old LF
+  expected.emplace_back(98, 'z');
+  ScratchDir dir;
+  const std::string file = dir.file("stale.log");
+  WriteFile(file, bytes);
+  EXPECT_EQ(ForEachLineOf(file), expected);
+
+  // The same with the last block cut short inside a line of the first.
+  bytes.resize(kBlock + 50);
+  expected.back() = std::string(50, 'z');
+  WriteFile(file, bytes);
+  EXPECT_EQ(ForEachLineOf(file), expected);
+}
+
+TEST(TextFileReaderForEachLine, GoesOnFromWhereTheReaderStands) {
+  ScratchDir dir;
+  const std::string file = dir.file("log.txt");
+  WriteFile(file, "one\r\ntwo\r\nthree");
+  {
+    TextFileReader reader(file);
+    EXPECT_EQ(reader.ReadLine(), "one");
+    EXPECT_EQ(ForEachLineOf(reader), (std::vector<std::string>{"two", "three"}));
+    // At the end, like ReadLine there, it gives the empty line.
+    EXPECT_EQ(ForEachLineOf(reader), std::vector<std::string>{""});
+  }
+  {
+    TextFileReader reader(file);
+    EXPECT_FALSE(reader.AtEnd());  // the first block read before any line
+    EXPECT_EQ(ForEachLineOf(reader), (std::vector<std::string>{"one", "two", "three"}));
+  }
+}
+
+// Random files over the characters that matter, of one to three blocks, against the ReadLine
+// loop: line ends, LFs, code 26 and long lines fall everywhere against the steps and blocks.
+TEST(TextFileReaderForEachLine, SameLinesAsTheReadLineLoop) {
+  std::mt19937 random(1991);
+  ScratchDir dir;
+  const std::string file = dir.file("random.log");
+  for (int round = 0; round < 40; ++round) {
+    const std::size_t size = round < 10 ? random() % 700 : kBlock - 400 + random() % (2 * kBlock);
+    const bool with_eof = round % 4 == 3;
+    std::string bytes;
+    bytes.reserve(size);
+    while (bytes.size() < size) {
+      const unsigned pick = random() % 100;
+      if (pick < 2) {
+        bytes.append(200 + random() % 200, 'L');  // a line past the cut
+      } else if (pick < 30) {
+        bytes += '\r';
+      } else if (pick < 45) {
+        bytes += '\n';
+      } else if (pick < 60) {
+        bytes += ' ';
+      } else {
+        bytes += static_cast<char>('a' + random() % 26);
+      }
+    }
+    if (with_eof) bytes[random() % bytes.size()] = '\x1A';
+    WriteFile(file, bytes);
+    ASSERT_EQ(ForEachLineOf(file), ReadAllLines(file)) << "round " << round << ", " << bytes.size() << " bytes";
+  }
+}
+
+}  // namespace
+}  // namespace varnex

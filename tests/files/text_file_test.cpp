@@ -1,0 +1,258 @@
+#include "files/text_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/scratch_dir.h"
+#include "files/io_error.h"
+#include "read_lines.h"
+
+namespace varnex {
+namespace {
+
+using testing::ReadFile;
+using testing::ScratchDir;
+using testing::LinesCase;
+using testing::ReadAllLines;
+using testing::WriteFile;
+
+constexpr std::size_t kBlock = TextFileReader::kBlockSize;
+
+TEST(TextFileReader, LineEnds) {
+  const LinesCase cases[] = {
+      {"empty file", "", {""}},
+      {"no final line end", "abc", {"abc"}},
+      {"CR LF", "a\r\nb\r\n", {"a", "b"}},
+      {"CR only", "a\rb\r", {"a", "b"}},
+      {"CR LF without final line end", "a\r\nb", {"a", "b"}},
+      {"lone LF inside a line", "a\nb\r\nc", {"a\nb", "c"}},
+      {"LF at the start of a line", "a\r\n\nb\r\n", {"a", "\nb"}},  // only the LF right after CR goes
+      {"empty lines", "a\r\r\n\r\nb", {"a", "", "", "b"}},
+      {"final empty line", "a\r\n\r\n", {"a", ""}},
+      {"LF alone at the end", "a\r\n\n", {"a", "\n"}},
+      {"LF CR", "a\n\r\n", {"a\n"}},
+      {"code 26 after a line", "a\r\n\x1A" "b\r\n", {"a"}},
+      {"code 26 mid-line", "ab\x1A" "cd\r\nef\r\n", {"ab"}},
+      {"code 26 first", "\x1A" "abc\r\n", {""}},
+      {"code 26 after CR", "ab\r\x1A\n", {"ab"}},
+      {"255 characters stay", std::string(255, 'x') + "\r\n", {std::string(255, 'x')}},
+      {"256 characters are cut", std::string(256, 'x') + "\r\n", {std::string(255, 'x')}},
+      {"300 characters: the rest skipped", std::string(255, 'x') + std::string(45, 'y') + "\r\nnext\r\n",
+       {std::string(255, 'x'), "next"}},
+      {"300 characters without line end", std::string(300, 'x'), {std::string(255, 'x')}},
+      {"code 26 in the skipped rest", std::string(300, 'x') + "\x1A" "more\r\n", {std::string(255, 'x')}},
+      {"other control codes are text", std::string("a\tb\0c\x1B\r\n", 8), {std::string("a\tb\0c\x1B", 6)}},
+  };
+  ScratchDir dir;
+  for (const LinesCase& c : cases) {
+    const std::string file = dir.file("case.txt");
+    WriteFile(file, c.bytes);
+    EXPECT_EQ(ReadAllLines(file), c.lines) << c.name;
+  }
+}
+
+TEST(TextFileReader, AtEndAndReadingPastTheEnd) {
+  ScratchDir dir;
+  const std::string file = dir.file("log.txt");
+
+  WriteFile(file, "");
+  {
+    TextFileReader reader(file);
+    EXPECT_TRUE(reader.AtEnd());
+    EXPECT_EQ(reader.ReadLine(), "");
+    EXPECT_TRUE(reader.AtEnd());
+  }
+
+  WriteFile(file, "one\r\ntwo");
+  {
+    TextFileReader reader(file);
+    EXPECT_FALSE(reader.AtEnd());
+    EXPECT_EQ(reader.ReadLine(), "one");
+    EXPECT_FALSE(reader.AtEnd());
+    EXPECT_EQ(reader.ReadLine(), "two");
+    EXPECT_TRUE(reader.AtEnd());
+    EXPECT_EQ(reader.ReadLine(), "");  // at the end: empty lines
+    EXPECT_TRUE(reader.AtEnd());
+  }
+
+  WriteFile(file, "one\r\n");  // ending in CR LF: no further empty line to read
+  {
+    TextFileReader reader(file);
+    EXPECT_EQ(reader.ReadLine(), "one");
+    EXPECT_TRUE(reader.AtEnd());
+  }
+
+  WriteFile(file, "one\r\n\x1A\r\nhidden\r\n");
+  {
+    TextFileReader reader(file);
+    EXPECT_EQ(reader.ReadLine(), "one");
+    EXPECT_TRUE(reader.AtEnd());
+    EXPECT_EQ(reader.ReadLine(), "");
+    EXPECT_TRUE(reader.AtEnd());
+  }
+
+  // Reading on without asking AtEnd also stops at the code 26.
+  WriteFile(file, "one\x1Atwo\r\n");
+  {
+    TextFileReader reader(file);
+    EXPECT_EQ(reader.ReadLine(), "one");
+    EXPECT_EQ(reader.ReadLine(), "");
+    EXPECT_TRUE(reader.AtEnd());
+  }
+}
+
+// Filler of exactly `size` bytes made of short CR-ended lines; their texts go into `lines`.
+std::string Filler(std::size_t size, std::vector<std::string>& lines) {
+  std::string bytes;
+  while (bytes.size() < size) {
+    const std::size_t length = std::min<std::size_t>(100, size - bytes.size());
+    std::string line(length - 1, static_cast<char>('a' + lines.size() % 26));
+    bytes += line + "\r";
+    lines.push_back(line);
+  }
+  return bytes;
+}
+
+struct BoundaryCase {
+  const char* name;
+  std::size_t filler;  // bytes before the tail
+  std::string tail;
+  std::vector<std::string> tail_lines;
+};
+
+TEST(TextFileReader, LinesAcrossTheBlockBoundary) {
+  const std::string long_line = std::string(255, 'L') + std::string(45, 'R');
+  const BoundaryCase cases[] = {
+      {"line across the boundary", kBlock - 10, "crossing-the-boundary\r\nafter\r\n",
+       {"crossing-the-boundary", "after"}},
+      {"300 characters, cut after the boundary", kBlock - 100, long_line + "\r\nafter\r\n",
+       {std::string(255, 'L'), "after"}},
+      {"300 characters, cut before the boundary", kBlock - 280, long_line + "\r\nafter\r\n",
+       {std::string(255, 'L'), "after"}},
+      {"300 characters, cut at the boundary", kBlock - 255, long_line + "\r\nafter\r\n",
+       {std::string(255, 'L'), "after"}},
+      {"CR last in the block, LF first in the next", kBlock - 5, "abcd\r\nnext\r\n", {"abcd", "next"}},
+      {"CR last in the block, then a line", kBlock - 5, "abcd\rnext\r\n", {"abcd", "next"}},
+      {"CR first in the next block", kBlock - 4, "abcd\r\nnext\r\n", {"abcd", "next"}},
+      {"LF first in the next block after a cut", kBlock - 301, std::string(300, 'x') + "\r\nz",
+       {std::string(255, 'x'), "z"}},
+      {"code 26 first in the next block", kBlock - 5, "abcd\r\x1Ahidden\r\n", {"abcd"}},
+      {"code 26 ends a line across the boundary", kBlock - 2, "abcd\x1A", {"abcd"}},
+      {"file ends at the boundary", kBlock - 5, "abcd\r", {"abcd"}},
+      {"file ends at the boundary with CR LF", kBlock - 6, "abcd\r\n", {"abcd"}},
+  };
+  ScratchDir dir;
+  for (const BoundaryCase& c : cases) {
+    std::vector<std::string> expected;
+    std::string bytes = Filler(c.filler, expected);
+    ASSERT_EQ(bytes.size(), c.filler);
+    bytes += c.tail;
+    expected.insert(expected.end(), c.tail_lines.begin(), c.tail_lines.end());
+    const std::string file = dir.file("big.log");
+    WriteFile(file, bytes);
+    EXPECT_EQ(ReadAllLines(file), expected) << c.name;
+  }
+}
+
+// A line handed out just before the reader moves on to the next block stays readable while
+// AtEnd looks ahead (and so reads the next block over the previous one).
+TEST(TextFileReader, LineSurvivesAtEndAtTheBlockBoundary) {
+  const struct {
+    std::size_t filler;
+    const char* tail;
+  } cases[] = {
+      {kBlock - 5, "abcd\r\n"},  // the CR last in the block
+      {kBlock - 5, "abcd\r"},
+      {kBlock - 6, "abcd\r\n"},  // the LF last in the block
+  };
+  ScratchDir dir;
+  const std::string file = dir.file("big.log");
+  for (const auto& c : cases) {
+    std::vector<std::string> filler_lines, more_lines;
+    WriteFile(file, Filler(c.filler, filler_lines) + c.tail + Filler(kBlock, more_lines));
+    TextFileReader reader(file);
+    for (std::size_t i = 0; i < filler_lines.size(); ++i) reader.ReadLine();
+    const std::string_view line = reader.ReadLine();
+    EXPECT_FALSE(reader.AtEnd());
+    EXPECT_EQ(line, "abcd") << c.filler;
+    EXPECT_EQ(reader.ReadLine(), more_lines.front()) << c.filler;
+  }
+}
+
+TEST(TextFileReader, MissingFileRaisesIoError) {
+  ScratchDir dir;
+  const std::string name = dir.file("NOSUCH.LOG");
+  try {
+    TextFileReader reader(name);
+    FAIL() << "no error for a missing file";
+  } catch (const IoError& error) {
+    EXPECT_EQ(error.code(), 2);
+    EXPECT_EQ(error.file(), name);
+    EXPECT_NE(std::string(error.what()).find(name), std::string::npos);
+  }
+}
+
+TEST(TextFileReader, OpensRegardlessOfLetterCase) {
+  ScratchDir dir;
+  WriteFile(dir.file("SR.LOG"), "x\r\n");
+  EXPECT_EQ(ReadAllLines(dir.file("sr.log")), std::vector<std::string>{"x"});
+}
+
+TEST(TextFileWriter, EveryLineEndsWithCrLf) {
+  ScratchDir dir;
+  const std::string file = dir.file("out.bbs");
+  TextFileWriter writer(file);
+  writer.WriteLine("@1F@first");
+  writer.WriteLine();
+  writer.Write("part ");
+  writer.Write("and rest");
+  writer.WriteLine("");
+  writer.Write("no end");
+  writer.Close();
+  EXPECT_EQ(ReadFile(file), "@1F@first\r\n\r\npart and rest\r\nno end");
+}
+
+TEST(TextFileWriter, ReplacesAnExistingFile) {
+  ScratchDir dir;
+  const std::string file = dir.file("out.bbs");
+  WriteFile(file, std::string(1000, 'o'));
+  {
+    TextFileWriter writer(file);
+    writer.WriteLine("new");
+    writer.Close();
+  }
+  EXPECT_EQ(ReadFile(file), "new\r\n");
+}
+
+TEST(TextFileWriter, LargeOutputAndClosingByDestructor) {
+  ScratchDir dir;
+  const std::string file = dir.file("big.bbs");
+  std::string expected;
+  {
+    TextFileWriter writer(file);
+    for (int i = 0; i < 20000; ++i) {
+      const std::string line = "line " + std::to_string(i);
+      writer.WriteLine(line);
+      expected += line + "\r\n";
+    }
+  }  // no Close: the destructor writes what is buffered
+  EXPECT_GT(expected.size(), 64u * 1024u);
+  EXPECT_EQ(ReadFile(file), expected);
+}
+
+TEST(TextFileWriter, MissingDirectoryRaisesIoError) {
+  ScratchDir dir;
+  const std::string name = dir.file("nodir/out.bbs");
+  try {
+    TextFileWriter writer(name);
+    FAIL() << "no error for a missing directory";
+  } catch (const IoError& error) {
+    EXPECT_EQ(error.code(), 2);
+    EXPECT_EQ(error.file(), name);
+  }
+}
+
+}  // namespace
+}  // namespace varnex

@@ -1,0 +1,206 @@
+#include "terminal/plain_backend.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "files/io_error.h"
+#include "terminal/stream_key_input.h"
+
+namespace varnex {
+namespace {
+
+// A pipe whose ends close with the test.
+struct Pipe {
+  int read_end = -1, write_end = -1;
+  Pipe() {
+    int fds[2];
+    if (::pipe(fds) == 0) {
+      read_end = fds[0];
+      write_end = fds[1];
+    }
+  }
+  ~Pipe() {
+    CloseRead();
+    CloseWrite();
+  }
+  void CloseRead() {
+    if (read_end >= 0) ::close(read_end);
+    read_end = -1;
+  }
+  void CloseWrite() {
+    if (write_end >= 0) ::close(write_end);
+    write_end = -1;
+  }
+  void Put(std::string_view bytes) const { ASSERT_EQ(::write(write_end, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+  // Everything in the pipe now, without waiting for more.
+  std::string Drain() const {
+    const int flags = ::fcntl(read_end, F_GETFL);
+    ::fcntl(read_end, F_SETFL, flags | O_NONBLOCK);
+    std::string all;
+    char block[4096];
+    for (ssize_t n; (n = ::read(read_end, block, sizeof block)) > 0;) all.append(block, static_cast<std::size_t>(n));
+    ::fcntl(read_end, F_SETFL, flags);
+    return all;
+  }
+};
+
+TEST(PlainTextConverter, ConsoleTextAsUtf8Lines) {
+  const struct {
+    std::string cp437;
+    std::string utf8;
+  } cases[] = {
+      {"Messages tossed\r\n", "Messages tossed\n"},
+      {"\xC9\xCD\xCD\xBB\r\n\xBA\xB0\xDB\xBA\r\n", "╔══╗\n║░█║\n"},
+      {"a\nb", "a\nb"},                 // a lone LF is a line end too
+      {"abc\rdef\r\n", "abcdef\n"},       // a lone CR is dropped
+      {"12\b3\a\r\n", "123\n"},           // backspace and bell are dropped
+      {"\x10 \x11 \x7F \x01", "► ◄ ⌂ ☺"},  // other codes show their glyphs
+      {std::string("x\0y", 3), "x y"},
+      {"\r\n\r\n", "\n\n"},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    PlainTextConverter converter;
+    std::string out;
+    converter.Convert(c.cp437, out);
+    EXPECT_EQ(out, c.utf8) << c.cp437;
+  }
+}
+
+// The console writes a line and its line end in separate pieces.
+TEST(PlainTextConverter, LineEndSplitOverPieces) {
+  PlainTextConverter converter;
+  std::string out;
+  converter.Convert("one\r", out);
+  converter.Convert("\ntwo\r", out);
+  converter.Convert("three", out);
+  EXPECT_EQ(out, "one\ntwothree");
+}
+
+TEST(PlainBackend, TextGoesOutAtPresentAndRelease) {
+  Pipe out, in;
+  PlainBackend backend(out.write_end, std::make_unique<StreamKeyInput>(in.read_end));
+  EXPECT_EQ(backend.Rows(), 25);
+  EXPECT_FALSE(backend.Monochrome());
+
+  backend.Text("Duplicates:  12\r\n\xDA\xC4\xBF");
+  const Screen screen(25);
+  backend.Present(screen, 1, 1, CursorShape::Normal);
+  EXPECT_EQ(out.Drain(), "Duplicates:  12\n┌─┐");
+  backend.Present(screen, 1, 1, CursorShape::Hidden);
+  EXPECT_EQ(out.Drain(), "");  // no escape sequence, nothing when nothing was written
+
+  backend.Text("\r\nEnd\r\n");
+  backend.Release();
+  EXPECT_EQ(out.Drain(), "\nEnd\n");
+  backend.Release();
+  EXPECT_EQ(out.Drain(), "");
+}
+
+// Gathered text is written before every read of input, so a prompt is seen first.
+TEST(PlainBackend, TextGoesOutBeforeInputIsRead) {
+  Pipe out, in;
+  PlainBackend backend(out.write_end, std::make_unique<StreamKeyInput>(in.read_end));
+  in.Put("answer\n");
+  backend.Text("Question? ");
+  EXPECT_EQ(backend.ReadPlainLine(), "answer");
+  EXPECT_EQ(out.Drain(), "Question? ");
+}
+
+// Output that cannot be written (a full disk) ends the run with the failure code.
+TEST(PlainBackend, WriteFailureIsAnIoError) {
+  const int full = ::open("/dev/full", O_WRONLY);
+  if (full < 0) GTEST_SKIP() << "no /dev/full";
+  Pipe in;
+  {
+    PlainBackend backend(full, std::make_unique<StreamKeyInput>(in.read_end));
+    backend.Text("lost\r\n");
+    try {
+      backend.Present(Screen(25), 1, 1, CursorShape::Normal);
+      ADD_FAILURE() << "no IoError";
+    } catch (const IoError& e) {
+      EXPECT_EQ(e.code(), ENOSPC);
+    }
+  }
+  ::close(full);
+}
+
+TEST(StreamKeyInput, KeysFromAPipeUpToTheEnd) {
+  Pipe in;
+  StreamKeyInput keys(in.read_end);
+  EXPECT_FALSE(keys.KeyWaiting());  // nothing is read just to look
+  in.Put("x\x1b");
+  in.CloseWrite();
+  EXPECT_FALSE(keys.KeyWaiting());
+  ASSERT_EQ(keys.ReadKey().value_or(Key{99}).code, 'x');
+  EXPECT_TRUE(keys.KeyWaiting());  // the rest of what was read is queued
+  EXPECT_EQ(keys.ReadKey().value_or(Key{99}).code, 27);
+  EXPECT_FALSE(keys.KeyWaiting());
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(keys.ReadKey().has_value());
+  EXPECT_FALSE(keys.ReadKey().has_value());
+  EXPECT_FALSE(keys.ReadPlainLine().has_value());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << "hangs after the end";
+}
+
+TEST(StreamKeyInput, LinesFromAPipe) {
+  const struct {
+    std::string input;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"a\nb\n", {"a", "b"}},
+      {"a\r\nb\r\n", {"a", "b"}},      // CR LF is one line end
+      {"a\rb\r", {"a", "b"}},
+      {"a\n\nb", {"a", "", "b"}},      // an empty line; a last line without a line end
+      {"a\r\n\r\nb", {"a", "", "b"}},
+      {"a\n\r\n", {"a", ""}},
+      {"\n", {""}},
+      {"", {}},
+      {"SR.LOG\nM\xC3\xBCller BBS\n", {"SR.LOG", "M\x81ller BBS"}},  // typed UTF-8 in code page 437
+  };
+  for (const auto& c : cases) {
+    Pipe in;
+    StreamKeyInput keys(in.read_end);
+    in.Put(c.input);
+    in.CloseWrite();
+    std::vector<std::string> lines;
+    while (auto line = keys.ReadPlainLine()) lines.push_back(*line);
+    EXPECT_EQ(lines, c.lines) << c.input;
+  }
+}
+
+// The LF of a CR LF pair may come in a later read than its CR: it still belongs to the line
+// that ended, and is no key of its own.
+TEST(StreamKeyInput, CrLfSplitOverReads) {
+  Pipe in;
+  StreamKeyInput keys(in.read_end);
+  in.Put("first\r");
+  EXPECT_EQ(keys.ReadPlainLine(), "first");
+  in.Put("\nsecond\r");
+  EXPECT_EQ(keys.ReadPlainLine(), "second");
+  in.Put("\nk");
+  in.CloseWrite();
+  EXPECT_EQ(keys.ReadKey().value_or(Key{99}).code, 'k');
+  EXPECT_FALSE(keys.ReadPlainLine().has_value());
+}
+
+TEST(StreamKeyInput, KeysAndLinesMixed) {
+  Pipe in;
+  StreamKeyInput keys(in.read_end);
+  in.Put("yes\r\nQ");
+  in.CloseWrite();
+  EXPECT_EQ(keys.ReadPlainLine(), "yes");
+  EXPECT_TRUE(keys.KeyWaiting());
+  EXPECT_EQ(keys.ReadKey().value_or(Key{99}).code, 'Q');
+  EXPECT_FALSE(keys.ReadKey().has_value());
+}
+
+}  // namespace
+}  // namespace varnex

@@ -1,0 +1,326 @@
+#include "terminal/terminal_backend.h"
+
+#include <sys/resource.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "common/pty_session.h"
+#include "screen/console.h"
+#include "terminal/process_backend.h"
+#include "terminal/stream_key_input.h"
+
+namespace varnex {
+namespace {
+
+using testing::MarkStep;
+using testing::PtySession;
+using testing::SameModes;
+
+bool Contains(const std::string& haystack, std::string_view needle) {
+  return haystack.find(needle) != std::string::npos;
+}
+
+// The screen of the tests: a few known cells on blanks.
+Screen SmallScreen() {
+  Screen screen(25);
+  screen.at(1, 1) = {'\xC9', 0x1A};    // ╔ light green on blue
+  screen.at(2, 1) = {'\xCD', 0x1A};    // ═
+  screen.at(40, 12) = {'\xB0', 0x07};  // ░ light grey on black
+  screen.at(10, 24) = {'\x10', 0x4E};  // ► yellow on red
+  return screen;
+}
+
+// The process's own back end on a real terminal: the screen is drawn, a second Present of
+// the same screen sends nothing, keys arrive decoded from raw input, and the terminal's
+// modes, colours and cursor are given back.
+TEST(TerminalBackend, ProcessBackendOnAPseudoTerminal) {
+  PtySession pty(80, 25);
+  ASSERT_TRUE(pty.ok());
+  pty.Start([] {
+    termios before{};
+    ::tcgetattr(STDIN_FILENO, &before);
+    {
+      std::unique_ptr<ConsoleBackend> backend = MakeProcessBackend();
+      if (backend->Rows() != 25) return 10;
+      termios raw{};
+      ::tcgetattr(STDIN_FILENO, &raw);
+      if (raw.c_lflag & (ECHO | ICANON | ISIG)) return 11;
+      if (raw.c_iflag & IXON) return 12;
+
+      const Screen screen = SmallScreen();
+      backend->Present(screen, 5, 24, CursorShape::Normal);
+      MarkStep("<1>");
+      backend->Present(screen, 5, 24, CursorShape::Normal);
+      MarkStep("<2>");
+
+      // Cursor up, x, DEL, a lone Esc after a pause, Ctrl-S, Ctrl-C.
+      const int expected[] = {0, 'x', 8, 27, 19, 3};
+      for (int code : expected) {
+        std::optional<Key> key = backend->ReadKey();
+        if (!key || key->code != code) return 20;
+      }
+      if (!backend->TakeBreak()) return 21;
+      if (backend->TakeBreak()) return 22;  // the flag is cleared by taking it
+
+      backend->Release();
+      MarkStep("<3>");
+      backend->Release();  // a second time gives nothing more
+      MarkStep("<4>");
+      termios after{};
+      ::tcgetattr(STDIN_FILENO, &after);
+      if (!SameModes(before, after)) return 30;
+    }
+    MarkStep("<5>");
+    return 0;
+  });
+
+  const std::string first = pty.ReadUntil("<1>");
+  EXPECT_TRUE(Contains(first, "\x1b[0;92;44m╔═")) << first;
+  EXPECT_TRUE(Contains(first, "░"));
+  EXPECT_TRUE(Contains(first, "\x1b[0;93;41m►"));
+  EXPECT_TRUE(Contains(first, "\x1b[24;5H\x1b[?25h")) << "cursor at column 5 of row 24, shown";
+  EXPECT_FALSE(Contains(first, "\x1b[?1049h")) << "the normal screen buffer is used";
+  EXPECT_EQ(pty.ReadUntil("<2>"), "") << "nothing changed, nothing sent";
+
+  pty.Type("\x1b[Ax\x7f");
+  ::usleep(100 * 1000);
+  pty.Type("\x1b");
+  ::usleep(100 * 1000);
+  pty.Type("\x13\x03");
+
+  const std::string released = pty.ReadUntil("<3>");
+  EXPECT_TRUE(Contains(released, "\x1b[0m")) << released;
+  EXPECT_TRUE(Contains(released, "\x1b[?25h"));
+  EXPECT_TRUE(Contains(released, "\x1b[25;1H")) << "the line below the cursor's row";
+  EXPECT_EQ(pty.ReadUntil("<4>"), "");
+  EXPECT_EQ(pty.ReadUntil("<5>"), "") << "the destructor after Release writes nothing";
+  EXPECT_EQ(pty.Wait(), 0);
+}
+
+// A process that ends without Release (exit() from anywhere, SIGTERM, SIGHUP) still gives
+// the terminal back: modes, colours and a visible cursor.
+TEST(TerminalBackend, TerminalRestoredWhenTheProcessEndsAbruptly) {
+  const struct {
+    const char* how;
+    int signal;  // 0: exit()
+    int end;     // the child's end as PtySession::Wait reports it
+  } cases[] = {
+      {"exit", 0, 130},
+      {"SIGTERM", SIGTERM, 128 + SIGTERM},
+      {"SIGHUP", SIGHUP, 128 + SIGHUP},
+  };
+  for (const auto& c : cases) {
+    PtySession pty(80, 25);
+    ASSERT_TRUE(pty.ok());
+    termios before{};
+    ::tcgetattr(pty.slave(), &before);
+    const int signal_number = c.signal;
+    pty.Start([signal_number] {
+      std::unique_ptr<ConsoleBackend> backend = MakeProcessBackend();
+      backend->Present(SmallScreen(), 1, 24, CursorShape::Hidden);
+      MarkStep("<1>");
+      if (signal_number == 0) std::exit(130);
+      backend->ReadKey();  // waits here for the signal
+      return 1;
+    });
+    EXPECT_TRUE(Contains(pty.ReadUntil("<1>"), "\x1b[?25l")) << c.how;
+    if (c.signal != 0) {
+      ::usleep(50 * 1000);
+      ::kill(pty.child(), c.signal);
+    }
+    EXPECT_EQ(pty.Wait(), c.end) << c.how;
+    const std::string tail = pty.ReadUntil("<never>", 300);
+    EXPECT_TRUE(Contains(tail, "\x1b[0m")) << c.how << ": " << tail;
+    EXPECT_TRUE(Contains(tail, "\x1b[?25h")) << c.how;
+    termios after{};
+    ::tcgetattr(pty.slave(), &after);
+    EXPECT_TRUE(SameModes(before, after)) << c.how;
+    EXPECT_TRUE(after.c_lflag & ECHO) << c.how;
+  }
+}
+
+// Waiting for a key blocks without using the processor; a look at the keyboard leaves the
+// key there.
+TEST(TerminalBackend, KeyboardWaitsWithoutSpinning) {
+  PtySession pty(80, 25);
+  ASSERT_TRUE(pty.ok());
+  pty.Start([] {
+    std::unique_ptr<ConsoleBackend> backend = MakeProcessBackend();
+    if (backend->KeyWaiting()) return 10;
+    MarkStep("<wait>");
+    rusage start{};
+    ::getrusage(RUSAGE_SELF, &start);
+    const auto wall = std::chrono::steady_clock::now();
+    std::optional<Key> key = backend->ReadKey();
+    rusage end{};
+    ::getrusage(RUSAGE_SELF, &end);
+    if (!key || key->code != 'k') return 11;
+    if (std::chrono::steady_clock::now() - wall < std::chrono::milliseconds(200)) return 12;
+    auto micros = [](const timeval& t) { return t.tv_sec * 1000000L + t.tv_usec; };
+    const long used = micros(end.ru_utime) + micros(end.ru_stime) - micros(start.ru_utime) -
+                      micros(start.ru_stime);
+    if (used > 50000) return 13;
+
+    MarkStep("<look>");
+    for (int i = 0; i < 200 && !backend->KeyWaiting(); ++i) ::usleep(10000);
+    if (!backend->KeyWaiting()) return 14;  // still there after a second look
+    key = backend->ReadKey();
+    if (!key || key->code != 0x81) return 15;  // ü typed in UTF-8
+    if (backend->KeyWaiting()) return 16;
+    return 0;
+  });
+  pty.ReadUntil("<wait>");
+  ::usleep(300 * 1000);
+  pty.Type("k");
+  pty.ReadUntil("<look>");
+  pty.Type("\xC3\xBC");
+  EXPECT_EQ(pty.Wait(), 0);
+}
+
+// SIGINT (sent by another process; Ctrl-C itself arrives as a key) ends a key wait and
+// raises Ctrl-Break, so that the console can end the program in order.
+TEST(TerminalBackend, SigintIsCtrlBreak) {
+  PtySession pty(80, 25);
+  ASSERT_TRUE(pty.ok());
+  pty.Start([] {
+    std::unique_ptr<ConsoleBackend> backend = MakeProcessBackend();
+    MarkStep("<wait>");
+    std::optional<Key> key = backend->ReadKey();
+    if (!key || key->code != 3) return 10;
+    if (!backend->TakeBreak()) return 11;
+    return 0;
+  });
+  pty.ReadUntil("<wait>");
+  ::usleep(50 * 1000);
+  ::kill(pty.child(), SIGINT);
+  EXPECT_EQ(pty.Wait(), 0);
+}
+
+// Standard output and standard input need not both be the terminal: the screen goes where
+// output goes, keys and lines come from where input comes, raw mode only for a terminal.
+TEST(TerminalBackend, TerminalAndPipeCombined) {
+  {
+    // Screen on the terminal, answers from a pipe.
+    PtySession pty(80, 25);
+    ASSERT_TRUE(pty.ok());
+    int answers[2];
+    ASSERT_EQ(::pipe(answers), 0);
+    ASSERT_EQ(::write(answers[1], "SR.LOG\r\n", 8), 8);
+    ::close(answers[1]);
+    pty.Start([&] {
+      ::dup2(answers[0], STDIN_FILENO);
+      std::unique_ptr<ConsoleBackend> backend = MakeProcessBackend();
+      if (backend->Rows() != 25) return 10;
+      termios modes{};
+      ::tcgetattr(STDOUT_FILENO, &modes);
+      if (!(modes.c_lflag & ICANON)) return 11;  // the terminal's keyboard is not taken over
+      if (backend->ReadPlainLine() != std::optional<std::string>("SR.LOG")) return 12;
+      if (backend->ReadPlainLine() || backend->ReadKey()) return 13;
+      backend->Present(SmallScreen(), 1, 1, CursorShape::Normal);
+      MarkStep("<1>");
+      return 0;
+    });
+    ::close(answers[0]);
+    EXPECT_TRUE(Contains(pty.ReadUntil("<1>"), "\x1b[0;92;44m╔"));
+    EXPECT_EQ(pty.Wait(), 0);
+  }
+  {
+    // Plain text into a pipe, keys from the terminal's raw keyboard.
+    PtySession pty(80, 25);
+    ASSERT_TRUE(pty.ok());
+    int text[2];
+    ASSERT_EQ(::pipe(text), 0);
+    pty.Start([&] {
+      ::dup2(text[1], STDOUT_FILENO);
+      ::close(text[0]);
+      std::unique_ptr<ConsoleBackend> backend = MakeProcessBackend();
+      if (backend->Rows() != 25) return 10;
+      backend->Text("Press a key\r\n");
+      backend->Present(SmallScreen(), 1, 1, CursorShape::Normal);
+      if (backend->ReadPlainLine()) return 11;  // a terminal edits its lines from keys
+      if (::write(STDIN_FILENO, "<ready>", 7) != 7) return 13;  // the terminal, read and write
+      std::optional<Key> key = backend->ReadKey();  // raw: no Enter needed
+      if (!key || key->code != 'q') return 12;
+      backend->Release();
+      return 0;
+    });
+    ::close(text[1]);
+    pty.ReadUntil("<ready>");
+    pty.Type("q");
+    EXPECT_EQ(pty.Wait(), 0);
+    std::string out;
+    char block[256];
+    for (ssize_t n; (n = ::read(text[0], block, sizeof block)) > 0;) out.append(block, static_cast<std::size_t>(n));
+    ::close(text[0]);
+    EXPECT_EQ(out, "Press a key\n");
+  }
+}
+
+// The screen's rows come from the terminal's size, read once; a terminal narrower than the
+// screen gives none, so that no window can be made.
+TEST(TerminalBackend, RowsFromTheTerminalSize) {
+  const struct {
+    int columns, rows, expected;
+  } cases[] = {
+      {80, 25, 25}, {132, 50, 50}, {80, 43, 43}, {80, 24, 24}, {79, 30, 0}, {40, 25, 0},
+      {0, 0, 25},  // a terminal that does not tell its size
+  };
+  for (const auto& c : cases) {
+    PtySession pty(c.columns, c.rows);
+    ASSERT_TRUE(pty.ok());
+    TerminalBackend backend(pty.slave(), std::make_unique<StreamKeyInput>(-1));
+    EXPECT_EQ(backend.Rows(), c.expected) << c.columns << "x" << c.rows;
+    EXPECT_FALSE(backend.Monochrome());
+  }
+}
+
+// On a terminal too narrow for the screen the program's messages still reach the user, as
+// plain lines.
+TEST(TerminalBackend, NarrowTerminalShowsTextAsLines) {
+  PtySession pty(60, 25);
+  ASSERT_TRUE(pty.ok());
+  {
+    TerminalBackend backend(pty.slave(), std::make_unique<StreamKeyInput>(-1));
+    ASSERT_EQ(backend.Rows(), 0);
+    backend.Text("Failed to initialize window!\r\n");
+    backend.Present(Screen(0), 1, 1, CursorShape::Normal);
+    pty.Mark("<1>");
+    EXPECT_EQ(pty.ReadUntil("<1>"), "Failed to initialize window!\r\n");
+  }
+  pty.Mark("<2>");
+  EXPECT_EQ(pty.ReadUntil("<2>"), "");
+}
+
+// After Release (a child program ran) the terminal's contents are unknown: the next Present
+// draws the whole screen again. A bell goes out with the next Present.
+TEST(TerminalBackend, PresentAfterReleaseDrawsEverything) {
+  PtySession pty(80, 25);
+  ASSERT_TRUE(pty.ok());
+  TerminalBackend backend(pty.slave(), std::make_unique<StreamKeyInput>(-1));
+  Screen screen = SmallScreen();
+  backend.Present(screen, 1, 1, CursorShape::Hidden);
+  pty.Mark("<1>");
+  const std::string first = pty.ReadUntil("<1>");
+  EXPECT_TRUE(Contains(first, "\x1b[2J"));
+
+  backend.Release();
+  pty.Mark("<2>");
+  EXPECT_TRUE(Contains(pty.ReadUntil("<2>"), "\x1b[?25h"));
+
+  backend.Present(screen, 1, 1, CursorShape::Hidden);
+  pty.Mark("<3>");
+  EXPECT_EQ(pty.ReadUntil("<3>"), first);
+
+  backend.Beep();
+  screen.at(3, 3) = {'z', 0x07};
+  backend.Present(screen, 1, 1, CursorShape::Hidden);
+  pty.Mark("<4>");
+  EXPECT_EQ(pty.ReadUntil("<4>"), "\a\x1b[3;3Hz");
+}
+
+}  // namespace
+}  // namespace varnex
