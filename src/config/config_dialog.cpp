@@ -7,6 +7,7 @@
 #include "config/exe_patcher.h"
 #include "files/file_names.h"
 #include "files/io_error.h"
+#include "screen/colours.h"
 #include "screen/console.h"
 #include "screen/program_end.h"
 
@@ -14,11 +15,11 @@ namespace varnex {
 namespace {
 
 // Text-mode colour numbers of the dialogue.
-constexpr std::uint8_t kHeadingColour = 14;
-constexpr std::uint8_t kTitleColour = 15;
-constexpr std::uint8_t kWarningColour = 13;
-constexpr std::uint8_t kQuestionColour = 11;
-constexpr std::uint8_t kAnswerColour = 10;
+constexpr std::uint8_t kHeadingColour = kYellow;
+constexpr std::uint8_t kTitleColour = kWhite;
+constexpr std::uint8_t kWarningColour = kLightMagenta;
+constexpr std::uint8_t kQuestionColour = kLightCyan;
+constexpr std::uint8_t kAnswerColour = kLightGreen;
 
 // The heading's ownership notice after the program's name and version: 49 characters, a
 // blank first.

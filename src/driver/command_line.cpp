@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "screen/colours.h"
 #include "screen/console.h"
 #include "text/text.h"
 
@@ -39,13 +40,13 @@ void ShowHelpScreen(Console& console) {
       "        after execution (disabled if used with /B option)",
   };
   console.ClearScreen();
-  console.SetForeground(14);
+  console.SetForeground(kYellow);
   console.WriteLine("VARNEX " + std::string(VersionText) + " - " + std::string(kOwnershipNotice));
   console.WriteLine();
-  console.SetForeground(15);
+  console.SetForeground(kWhite);
   console.WriteLine("Command-line parameters : ");
   console.WriteLine();
-  console.SetForeground(11);
+  console.SetForeground(kLightCyan);
   for (std::string_view line : kSwitches) console.WriteLine(line);
   console.NormalCursor();
 }

@@ -18,6 +18,7 @@
 #include "report/run_options.h"
 #include "report/scan_messages.h"
 #include "report/window_set.h"
+#include "screen/colours.h"
 #include "screen/console.h"
 #include "screen/window.h"
 #include "text/dates.h"
@@ -42,7 +43,7 @@ void StartUp(Console& console, ConfigBlock& config) {
   if (ConfigurationNeeded(config)) ConfigureInteractively(console);
   CountRun(config);
   StoreConfiguration(console);
-  console.SetBackground(0);
+  console.SetBackground(kBlack);
   console.ClearScreen();
 }
 
@@ -83,7 +84,7 @@ void ScanWithProgress(Console& console, WindowSet& windows, TextFileReader& log,
                       run.options.batch ? std::nullopt : std::optional<std::string_view>(" Please wait! "));
   DisplayWindow(progress);
   console.HideCursor();
-  console.SetForeground(14);
+  console.SetForeground(kYellow);
   console.WriteLine();
   console.WriteLine();
   console.Write(CenterText("Scanning Sorrel! log file", 61));

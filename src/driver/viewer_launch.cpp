@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "report/window_set.h"
+#include "screen/colours.h"
 #include "screen/console.h"
 #include "screen/window.h"
 #include "text/char_set.h"
@@ -136,7 +137,7 @@ std::int16_t RunThroughInterpreter(Console& console, std::string_view command_li
 
 void LaunchViewer(Console& console, WindowSet& windows, const ConfigBlock& config) {
   DestroyWindow(windows.notice);
-  console.SetBackground(0);
+  console.SetBackground(kBlack);
   console.ClearScreen();
   const std::string command_line =
       std::string(config.ViewerName.view()) + " " + std::string(config.OutputFileName.view());

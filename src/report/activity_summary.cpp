@@ -4,12 +4,12 @@
 
 #include "report/box_lines.h"
 #include "report/window_set.h"
+#include "screen/colours.h"
 #include "text/picture.h"
 
 namespace varnex {
 namespace {
 
-constexpr std::uint8_t kYellow = 14, kWhite = 15;
 
 // One figure line: its screen wording, its file wording, and the blanks that bring the file
 // line to the box's 77 columns.

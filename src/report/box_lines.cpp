@@ -1,7 +1,6 @@
 #include "report/box_lines.h"
 
-#include "config/config_block.h"
-#include "text/text.h"
+#include "report/title_line.h"
 
 namespace varnex {
 namespace {
@@ -9,13 +8,12 @@ namespace {
 // Code page 437 box glyphs.
 constexpr char kLightTopLeft = '\xDA', kLightTopRight = '\xBF';
 constexpr char kLightBottomLeft = '\xC0', kLightBottomRight = '\xD9';
-constexpr char kLightHorizontal = '\xC4', kLightVertical = '\xB3';
+constexpr char kLightHorizontal = '\xC4';
 constexpr char kDoubleTopLeft = '\xC9', kDoubleTopRight = '\xBB';
 constexpr char kDoubleBottomLeft = '\xC8', kDoubleBottomRight = '\xBC';
 constexpr char kDoubleHorizontal = '\xCD', kDoubleVertical = '\xBA';
 
 constexpr std::size_t kHeaderInnerWidth = 77;  // between the two corners of the title box
-constexpr std::uint8_t kNoticeField = 31;
 
 std::string Repeat(char c, std::size_t count) { return std::string(count, c); }
 
@@ -46,14 +44,7 @@ std::string PageHeaderTop() {
 }
 
 std::string PageHeaderTitle() {
-  std::string line = "@31@";
-  line += kLightVertical;
-  line += " VARNEX ";
-  line += PadRight(kOwnershipNotice.substr(0, kNoticeField), kNoticeField);
-  line += "  Sorrel Log Analyzer - v1.0 (BETA)";
-  line += "   ";
-  line += kLightVertical;
-  return line;
+  return "@31@" + TitleLine(kFileNoticeField, kFileBetaMark);
 }
 
 std::string PageHeaderBottom() {

@@ -4,13 +4,13 @@
 
 #include "report/box_lines.h"
 #include "report/window_set.h"
+#include "screen/colours.h"
 #include "text/picture.h"
 #include "text/text.h"
 
 namespace varnex {
 namespace {
 
-constexpr std::uint8_t kYellow = 14, kWhite = 15, kMagenta = 13;
 constexpr std::uint8_t kTagWidth = 20;
 constexpr std::size_t kTagCapacity = 30;
 
@@ -87,7 +87,7 @@ class Listing {
   void ShowMarked(std::string_view rest) {
     console_.SetForeground(kWhite);
     console_.Write(" ");
-    console_.SetForeground(kMagenta);
+    console_.SetForeground(kLightMagenta);
     console_.Write(std::string_view(&kShownPassthroughMark, 1));
     console_.SetForeground(kWhite);
     console_.Write(rest);

@@ -6,12 +6,13 @@
 #include <string_view>
 
 #include "analysis/log_scanner.h"
+#include "screen/colours.h"
 
 namespace varnex {
 
 class Console;
 
-inline constexpr std::uint8_t kScanColour = 11;
+inline constexpr std::uint8_t kScanColour = kLightCyan;
 
 class ConsoleScanSink : public ScanSink {
  public:

@@ -4,6 +4,8 @@
 
 #include "config/config_block.h"
 #include "files/io_error.h"
+#include "report/title_line.h"
+#include "screen/colours.h"
 #include "screen/program_end.h"
 #include "text/text.h"
 
@@ -22,7 +24,6 @@ constexpr TextAttr kMonoFrame = 0x0F, kMonoHeader = 0x0F, kMonoShadow = 0x70, kM
 constexpr int kHeaderCentred = 3, kHeaderBottomRight = 7;
 
 constexpr std::uint8_t kScreenWidth = 80;
-constexpr std::uint8_t kNoticeField = 32;
 constexpr std::uint8_t kNoticeLineWidth = 64;
 constexpr int kStatusRow = 24;
 
@@ -57,32 +58,28 @@ WindowSet CreateWindows(Console& console) {
 }
 
 void ShowTitleScreen(Console& console, const ConfigBlock& config) {
-  // Blue on cyan: only the low three bits of a background colour count, so 11 gives cyan.
-  console.SetBackground(11);
-  console.SetForeground(1);
+  // Blue on cyan: only the low three bits of a background colour count.
+  console.SetBackground(kLightCyan);
+  console.SetForeground(kBlue);
   console.MoveCursor(1, 1);
   // Each line fills a whole row, so the next one starts on the row below without a line end.
   console.Write("\xDA" + std::string(78, '\xC4') + "\xBF");
-  std::string title = "\xB3 VARNEX ";
-  title += PadRight(kOwnershipNotice.substr(0, kNoticeField), kNoticeField);
-  title += "  Sorrel Log Analyzer - v1.0 <BETA>";
-  title += "   \xB3";
-  console.Write(title);
+  console.Write(TitleLine(kScreenNoticeField, kScreenBetaMark));
   console.Write("\xC0" + std::string(78, '\xC4') + "\xD9");
 
   // The status bar: solid light grey, the board's name in red and its phone in black on it.
-  console.SetBackground(7);
-  console.SetForeground(7);
+  console.SetBackground(kLightGrey);
+  console.SetForeground(kLightGrey);
   console.MoveCursor(1, kStatusRow);
   console.Write(std::string(kScreenWidth, '\xDB'));
   console.MoveCursor(1, kStatusRow);
-  console.SetForeground(4);
+  console.SetForeground(kRed);
   console.Write("      ");
   console.Write(config.BbsName.view());
-  console.SetForeground(0);
+  console.SetForeground(kBlack);
   console.Write("   ");
   console.Write(config.BbsPhone.view());
-  console.SetBackground(0);
+  console.SetBackground(kBlack);
 }
 
 void PrepareReportWindow(ScreenWindow& window, std::string_view title,
@@ -98,14 +95,14 @@ void PrepareReportWindow(ScreenWindow& window, std::string_view title,
 
 void ShowClosingNotice(Console& console, WindowSet& windows, const RunOptions& options) {
   DestroyWindow(windows.conference);
-  PrepareReportWindow(*windows.notice, " VARNEX v1.0 <beta> ",
+  PrepareReportWindow(*windows.notice, NoticeHeader(),
                       options.batch ? std::nullopt : std::optional<std::string_view>(" Press any key "));
   DisplayWindow(*windows.notice);
   console.HideCursor();
   console.WriteLine();
-  console.SetForeground(14);
+  console.SetForeground(kYellow);
   for (std::string_view line : kClosingNotice) console.WriteLine(CenterText(line, kNoticeLineWidth));
-  console.SetForeground(15);
+  console.SetForeground(kWhite);
   // A key pressed during the run does not end the notice.
   console.FlushKeyboard();
   if (!options.batch) console.WaitForKey();

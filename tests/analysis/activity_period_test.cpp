@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/log_scanner.h"
+#include "common/global_state.h"
 #include "text/dates.h"
 
 namespace varnex {
@@ -20,7 +21,7 @@ std::int32_t Period(const char* first, const char* last) {
 }
 
 TEST(ActivityPeriod, DaysBetweenTheSessionDates) {
-  SetTodayForTesting(1991, 3);
+  testing::TodayScope today(1991, 3);
   const PeriodCase cases[] = {
       {"03/01/1991", "03/15/1991", 14},
       {"01/15/1991", "03/20/1991", 64},
@@ -39,7 +40,7 @@ TEST(ActivityPeriod, DaysBetweenTheSessionDates) {
 
 TEST(ActivityPeriod, TextsThatAreNoDates) {
   // A text that is not ten characters long reads as the first day of the current month.
-  SetTodayForTesting(1991, 3);
+  testing::TodayScope today(1991, 3);
   const PeriodCase cases[] = {
       {"", "", 0},                      // no session at all
       {"03/01/91", "03/15/91", 0},      // two-digit years
@@ -57,9 +58,11 @@ TEST(ActivityPeriod, TextsThatAreNoDates) {
 }
 
 TEST(ActivityPeriod, UndatedSessionsFollowTheCurrentMonth) {
-  SetTodayForTesting(1992, 2);
-  EXPECT_EQ(Period("", "03/01/1992"), 29);  // 02/01/1992 to 03/01/1992 in a leap year
-  SetTodayForTesting(1991, 2);
+  {
+    testing::TodayScope today(1992, 2);
+    EXPECT_EQ(Period("", "03/01/1992"), 29);  // 02/01/1992 to 03/01/1992 in a leap year
+  }
+  testing::TodayScope today(1991, 2);
   EXPECT_EQ(Period("", "03/01/1992"), 394);  // from 02/01/1991: 365 days, then the 29 of February 1992
 }
 

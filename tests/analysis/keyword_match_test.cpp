@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "common/global_state.h"
 #include "text/text.h"
 
 namespace varnex {
@@ -50,9 +51,8 @@ unsigned char OddCapitals(unsigned char code) {
 }
 
 TEST(Keyword, AgreesWithUpperCaseForAReplacedMapping) {
-  SetCapitalsMapping(OddCapitals);
+  testing::CapitalsMappingScope replaced(OddCapitals);
   ExpectSameAsUpperCase();
-  InitCapitals();
 }
 
 TEST(Keyword, Examples) {

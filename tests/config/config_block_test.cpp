@@ -7,7 +7,7 @@
 #include <string>
 
 #include "default_block.h"
-#include "scratch_dir.h"
+#include "executable_image.h"
 
 namespace varnex {
 namespace {

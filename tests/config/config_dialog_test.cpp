@@ -9,8 +9,8 @@
 
 #include "common/scripted_backend.h"
 #include "config/config_block.h"
+#include "executable_image.h"
 #include "files/io_error.h"
-#include "scratch_dir.h"
 #include "screen/console.h"
 #include "screen/program_end.h"
 

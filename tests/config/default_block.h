@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "scratch_dir.h"
+#include "executable_image.h"
 
 namespace varnex::testing {
 

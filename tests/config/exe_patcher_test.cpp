@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "scratch_dir.h"
+#include "executable_image.h"
 
 namespace varnex {
 namespace {
@@ -233,7 +233,6 @@ TEST_F(ExePatcherTest, FailedWriteLeavesItsCodeAndCommitsNothing) {
 
 TEST_F(ExePatcherTest, StampModesAtClose) {
   const timespec old_stamp{LocalTime(2001, 2, 3, 4, 5, 6), 500000000};
-  const std::tm today = Local(std::time(nullptr));
   struct Case {
     StampMode mode;
     bool write;
@@ -261,10 +260,14 @@ TEST_F(ExePatcherTest, StampModesAtClose) {
       EXPECT_GE(stamp.tv_sec, before);
       EXPECT_LE(stamp.tv_sec, after);
     } else {
+      // Today is the date of the close: that of the clock before it or after it, should the
+      // close run across midnight.
       const std::tm parts = Local(stamp.tv_sec);
-      EXPECT_EQ(parts.tm_year, today.tm_year);
-      EXPECT_EQ(parts.tm_mon, today.tm_mon);
-      EXPECT_EQ(parts.tm_mday, today.tm_mday);
+      const auto same_date = [&parts](std::time_t moment) {
+        const std::tm day = Local(moment);
+        return parts.tm_year == day.tm_year && parts.tm_mon == day.tm_mon && parts.tm_mday == day.tm_mday;
+      };
+      EXPECT_TRUE(same_date(before) || same_date(after));
       EXPECT_EQ(parts.tm_hour, 4);
       EXPECT_EQ(parts.tm_min, 5);
       EXPECT_EQ(parts.tm_sec, 6);

@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "default_block.h"
-#include "scratch_dir.h"
+#include "executable_image.h"
 
 namespace varnex {
 namespace {

@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "config/exe_patcher.h"
-#include "scratch_dir.h"
+#include "executable_image.h"
 
 namespace varnex {
 namespace {
@@ -135,46 +135,55 @@ TEST_F(StoreBlockTest, ReadOnlyFileIsRefusedAndUntouched) {
 // The permission checks for a user who is not the superuser: the file's own write permission
 // counts although the replacing rename would only need the directory's, and a directory that
 // takes no new file refuses the store.
-TEST_F(StoreBlockTest, PermissionsOfAnotherUser) {
-  struct Case {
-    const char* what;
-    int file_mode, dir_mode;
-    bool needs_other_owner;  // the case needs a file owned by someone else than the storing user
-    StoreOutcome outcome;
-    int mode_after = -1;  // the new file's permission bits, where they matter
-  };
-  const Case cases[] = {
-      {"file and directory writable", 0666, 0777, true, StoreOutcome::Stored, 0666},
-      {"file of another owner, not writable for the user, in a writable directory", 0644, 0777, true,
-       StoreOutcome::CannotModify},
-      {"writable file in a directory that takes no new file", 0666, 0555, false, StoreOutcome::CannotModify},
-      // The new file is the storing user's: it must not run with the old owner's rights.
-      {"set-user-ID file of another owner", 04777, 0777, true, StoreOutcome::Stored, 0777},
-  };
-  const bool superuser = ::geteuid() == 0;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    if (c.needs_other_owner && !superuser) continue;  // only the superuser can set that up
-    ScratchDir scratch;
-    ::chmod(scratch.path().c_str(), 0755);
-    const std::filesystem::path board = scratch / "board";
-    std::filesystem::create_directory(board);
-    const std::filesystem::path exe = board / "VARNEX.EXE";
-    const Bytes image = ImageWithBlock(5000, 2000);
-    WriteBytes(exe, image);
-    ASSERT_EQ(::chmod(exe.c_str(), static_cast<mode_t>(c.file_mode)), 0);
-    ASSERT_EQ(::chmod(board.c_str(), static_cast<mode_t>(c.dir_mode)), 0);
+struct PermissionCase {
+  const char* what;
+  int file_mode, dir_mode;
+  StoreOutcome outcome;
+  int mode_after = -1;  // the new file's permission bits, where they matter
+};
 
-    const ConfigBlock block = ChangedBlock();
-    EXPECT_EQ(StoreAsOtherUser(exe, block), c.outcome);
-    Bytes expected = image;
-    if (c.outcome == StoreOutcome::Stored) testing::Put(expected, 2000, testing::BlockBytes(block));
-    EXPECT_EQ(ReadBytes(exe), expected);
-    if (c.mode_after >= 0) {
-      EXPECT_EQ(ModeOf(exe), c.mode_after);
-    }
-    EXPECT_FALSE(Exists(board / ".VARNEX.EXE.new"));
+// A board directory made by the test's user, the store run by another (nobody, when the tests
+// run as the superuser; otherwise the test's user itself, for whom the file is not its own only
+// when the superuser set it up).
+void CheckStoreAsOtherUser(const PermissionCase& c) {
+  SCOPED_TRACE(c.what);
+  ScratchDir scratch;
+  ::chmod(scratch.path().c_str(), 0755);
+  const std::filesystem::path board = scratch / "board";
+  std::filesystem::create_directory(board);
+  const std::filesystem::path exe = board / "VARNEX.EXE";
+  const Bytes image = ImageWithBlock(5000, 2000);
+  WriteBytes(exe, image);
+  ASSERT_EQ(::chmod(exe.c_str(), static_cast<mode_t>(c.file_mode)), 0);
+  ASSERT_EQ(::chmod(board.c_str(), static_cast<mode_t>(c.dir_mode)), 0);
+
+  const ConfigBlock block = ChangedBlock();
+  EXPECT_EQ(StoreAsOtherUser(exe, block), c.outcome);
+  Bytes expected = image;
+  if (c.outcome == StoreOutcome::Stored) testing::Put(expected, 2000, testing::BlockBytes(block));
+  EXPECT_EQ(ReadBytes(exe), expected);
+  if (c.mode_after >= 0) {
+    EXPECT_EQ(ModeOf(exe), c.mode_after);
   }
+  EXPECT_FALSE(Exists(board / ".VARNEX.EXE.new"));
+}
+
+TEST_F(StoreBlockTest, PermissionsOfAnotherUser) {
+  CheckStoreAsOtherUser({"writable file in a directory that takes no new file", 0666, 0555, StoreOutcome::CannotModify});
+}
+
+// Cases that need a file owned by someone else than the storing user: only the superuser can
+// set them up.
+TEST_F(StoreBlockTest, PermissionsOfAFileOfAnotherOwner) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs the superuser, to store as another user than the file's owner";
+  const PermissionCase cases[] = {
+      {"file and directory writable", 0666, 0777, StoreOutcome::Stored, 0666},
+      {"file of another owner, not writable for the user, in a writable directory", 0644, 0777,
+       StoreOutcome::CannotModify},
+      // The new file is the storing user's: it must not run with the old owner's rights.
+      {"set-user-ID file of another owner", 04777, 0777, StoreOutcome::Stored, 0777},
+  };
+  for (const PermissionCase& c : cases) CheckStoreAsOtherUser(c);
 }
 
 // Stores running at the same time in one directory wait for each other: none fails, none takes

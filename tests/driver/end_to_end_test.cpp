@@ -8,15 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "board_fixture.h"
+#include "common/display_file_lines.h"
 
 namespace varnex::testing {
 namespace {
-
-std::string Repeat(const std::string& s, int n) {
-  std::string r;
-  for (int i = 0; i < n; ++i) r += s;
-  return r;
-}
 
 const std::string kAreas = DosLines({
     "Areas of the test board",
@@ -38,27 +33,14 @@ const std::string kLog = DosLines({
     "STOP TIME 11:05 03/15/1991",
 });
 
-// The display file's page header and boxes, written out from the format's texts.
-const std::string H = "\xC4", V = "\xB3", D = "\xCD", DV = "\xBA";
-
-std::vector<std::string> PageHeader() {
-  std::string notice = "(c) The VARNEX developers";
-  notice.resize(31, ' ');
-  return {"@CLS@",
-          "@31@\xDA" + Repeat(H, 77) + "\xBF",
-          "@31@" + V + " VARNEX " + notice + "  Sorrel Log Analyzer - v1.0 (BETA)" + "   " + V,
-          "@31@\xC0" + Repeat(H, 77) + "\xD9",
-          "@0F@",
-          ""};
-}
+// The figure rows' edge.
+const std::string DV = "\xBA";
 
 std::vector<std::string> ExpectedDisplayFile() {
-  std::vector<std::string> lines = PageHeader();
+  std::vector<std::string> lines = ExpectedOpening();
   auto add = [&](const std::vector<std::string>& more) { lines.insert(lines.end(), more.begin(), more.end()); };
-  const std::string summary_blank = "   @1A@" + DV + std::string(72, ' ') + "@1A@" + DV + "@0F@";
   const std::string row = "   @1A@" + DV + "   @1E@ ";
   const std::string end = "@1A@" + DV + "@0F@";
-  add({"   @1A@\xC9" + Repeat(D, 27) + "@2F@ ACTIVITY SUMMARY @1A@" + Repeat(D, 27) + "\xBB@0F@", summary_blank});
   add({
       row + "    21" + "@1F@   -   messages processed by Sorrel!" + std::string(26, ' ') + end,
       row + "     1" + "@1F@   -   Netmail messages tossed into Kestrel!" + std::string(18, ' ') + end,
@@ -72,16 +54,12 @@ std::vector<std::string> ExpectedDisplayFile() {
       row + "     2" + "@1F@   -   number of times VARNEX! has been executed." + std::string(13, ' ') + end,
       row + "    14" + "@1F@   -   days of activity in the log." + "@1E@ (" + "03/01/91 - 03/15/91" + "@1E@).    " + end,
   });
-  add({summary_blank, "   @1A@\xC8" + Repeat(D, 72) + "@1A@\xBC@0F@", "@0F@", "   @PAUSE@", "@CLS@"});
-  add(PageHeader());
-  const std::string conference_blank = "   @1A@" + DV + std::string(71, ' ') + "@1A@" + DV + "@0F@";
-  add({"   @1A@\xC9" + Repeat(D, 25) + "@2F@ Conference Activity @1A@" + Repeat(D, 25) + "\xBB@0F@", conference_blank});
+  add(ExpectedSummaryClose());
+  add(ExpectedListingPageStart());
   // FIDO got 12 + 4 in the left column; the passthrough NET got 5 in the right one.
   add({row + "     16 - @1F@FIDO" + std::string(16, ' ') + "  " + " @1E@ " + "      5" + " @1D@\x10@1F@" + " NET" +
        std::string(15, ' ') + "     " + end});
-  add({conference_blank,
-       "   @1A@\xC8" + Repeat(D, 22) + " @1D@\x10 @1F@denotes a passthrough area@1A@ " + Repeat(D, 19) + "@1A@\xBC@0F@",
-       "", "", "   @0F@@PAUSE@"});
+  add(ExpectedListingClose());
   return lines;
 }
 
@@ -183,10 +161,7 @@ TEST(EndToEnd, SummaryAndListingBothSkippedLeaveEightLines) {
   board.Write("SR.LOG", kLog);
   const RunResult run = board.Run({"/A", "/S", "/B"});
   EXPECT_EQ(run.exit_code, 0);
-  std::vector<std::string> lines = PageHeader();
-  lines.push_back("   @1A@\xC9" + Repeat(D, 27) + "@2F@ ACTIVITY SUMMARY @1A@" + Repeat(D, 27) + "\xBB@0F@");
-  lines.push_back("   @1A@" + DV + std::string(72, ' ') + "@1A@" + DV + "@0F@");
-  EXPECT_EQ(board.Read("VARNEX.BBS"), DosLines(lines));
+  EXPECT_EQ(board.Read("VARNEX.BBS"), DosLines(ExpectedOpening()));
 }
 
 TEST(EndToEnd, UnconfiguredProgramAsksFirst) {

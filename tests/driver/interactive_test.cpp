@@ -2,13 +2,17 @@
 // with a key, the last screen holds the closing notice and the terminal is given back.
 
 #include <poll.h>
+#include <signal.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "board_fixture.h"
@@ -32,6 +36,15 @@ bool ReadUntilQuiet(int master, std::string& sink, int quiet_ms) {
   }
 }
 
+// True while the process sleeps waiting for input, as at a key wait; false while it works,
+// sleeps out a delay, or has ended.
+bool WaitingForInput(pid_t pid) {
+  std::ifstream wchan("/proc/" + std::to_string(pid) + "/wchan");
+  std::string where;
+  wchan >> where;
+  return where.find("poll") != std::string::npos || where.find("select") != std::string::npos;
+}
+
 TEST(Interactive, WholeRunOnATerminal) {
   Board board;
   board.Write("SR.LOG", ReadExample("SR.LOG"));
@@ -52,13 +65,22 @@ TEST(Interactive, WholeRunOnATerminal) {
   termios before{};
   ASSERT_EQ(::tcgetattr(master, &before), 0);
 
-  // A key whenever the program has gone quiet, until it ends. A key sent while the program
-  // was merely busy is emptied from the keyboard before the next wait, so it costs one more.
+  // A key at each wait, until the program ends: the program has gone quiet, sleeps waiting for
+  // input (not merely busy or in an animation's delay), and has drawn something since the last
+  // key (so that key has been taken). Every key then ends exactly one wait.
   std::string sent;
   int keys = 0;
-  while (ReadUntilQuiet(master, sent, 1000) && keys < 20) {
+  std::size_t sent_at_last_key = 0;
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (ReadUntilQuiet(master, sent, 200) && keys < 20) {
+    if (std::chrono::steady_clock::now() > give_up) {
+      ::kill(pid, SIGKILL);
+      break;
+    }
+    if (!WaitingForInput(pid) || (keys > 0 && sent.size() == sent_at_last_key)) continue;
     ASSERT_EQ(::write(master, " ", 1), 1);
     ++keys;
+    sent_at_last_key = sent.size();
   }
   int status = 0;
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
@@ -66,8 +88,7 @@ TEST(Interactive, WholeRunOnATerminal) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
 
   // The sample board waits four times: summary, two pages of listing, closing notice.
-  EXPECT_GE(keys, 4);
-  EXPECT_LT(keys, 20);
+  EXPECT_EQ(keys, 4);
   // The screens in their order. Only changed cells are sent, so blanks between words inside a
   // cleared window are skipped: texts inside windows are looked for word by word.
   const std::size_t summary = sent.find("Activity Summary");

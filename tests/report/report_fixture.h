@@ -17,58 +17,12 @@
 #include <string_view>
 #include <vector>
 
+#include "common/display_file_lines.h"
 #include "common/scratch_dir.h"
 #include "common/scripted_backend.h"
 #include "screen/console.h"
 
 namespace varnex::testing {
-
-// Expected texts are written in UTF-8 with the box glyphs as they look and "·" for a blank;
-// G() turns them into the code page 437 bytes the file and the screen hold.
-inline std::string G(std::string_view utf8) {
-  std::string out;
-  for (std::size_t i = 0; i < utf8.size();) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    if (lead < 0x80) {
-      out += static_cast<char>(lead);
-      ++i;
-      continue;
-    }
-    char32_t code = 0;
-    std::size_t length = lead >= 0xE0 ? 3 : 2;
-    code = lead & (length == 3 ? 0x0F : 0x1F);
-    for (std::size_t k = 1; k < length; ++k) code = (code << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-    i += length;
-    switch (code) {
-      case U'·': out += ' '; break;
-      case U'┌': out += '\xDA'; break;
-      case U'┐': out += '\xBF'; break;
-      case U'└': out += '\xC0'; break;
-      case U'┘': out += '\xD9'; break;
-      case U'─': out += '\xC4'; break;
-      case U'│': out += '\xB3'; break;
-      case U'╔': out += '\xC9'; break;
-      case U'╗': out += '\xBB'; break;
-      case U'╚': out += '\xC8'; break;
-      case U'╝': out += '\xBC'; break;
-      case U'═': out += '\xCD'; break;
-      case U'║': out += '\xBA'; break;
-      case U'►': out += '\x10'; break;
-      case U'█': out += '\xDB'; break;
-      case U'░': out += '\xB0'; break;
-      default: ADD_FAILURE() << "no code page 437 glyph for U+" << std::hex << static_cast<std::uint32_t>(code);
-    }
-  }
-  return out;
-}
-
-// A glyph (or blank) repeated.
-inline std::string Rep(std::string_view utf8_glyph, std::size_t count) {
-  const std::string one = G(utf8_glyph);
-  std::string out;
-  for (std::size_t i = 0; i < count; ++i) out += one;
-  return out;
-}
 
 // The columns a display-file line takes on the caller's screen: "@XY@" colour codes, "@CLS@"
 // and "@PAUSE@" take none.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/blank_marks.h"
+#include "common/global_state.h"
 
 namespace varnex {
 namespace {
@@ -107,8 +108,7 @@ TEST(DaysInMonth, LengthsOfEveryMonth) {
 // Date texts are read with today fixed at June 1995; afterwards the clock's month is back.
 class DateTextToDayTest : public ::testing::Test {
  protected:
-  void SetUp() override { SetTodayForTesting(1995, 6); }
-  void TearDown() override { CaptureToday(); }
+  testing::TodayScope today_{1995, 6};
 };
 
 struct TextCase {

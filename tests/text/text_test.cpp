@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/blank_marks.h"
+#include "common/global_state.h"
 
 namespace varnex {
 namespace {
@@ -152,10 +153,11 @@ unsigned char TestMapping(unsigned char code) {
 }
 
 TEST_F(CapitalsTest, ReplacedMappingServesCodesFrom128) {
-  SetCapitalsMapping(TestMapping);
-  EXPECT_EQ(UpperCase("\x84\xC8\x81x"), "A\xC9\x81X");
-  EXPECT_EQ(UpperCase("abc{"), "ABC{");
-  InitCapitals();
+  {
+    testing::CapitalsMappingScope replaced(TestMapping);
+    EXPECT_EQ(UpperCase("\x84\xC8\x81x"), "A\xC9\x81X");
+    EXPECT_EQ(UpperCase("abc{"), "ABC{");
+  }
   EXPECT_EQ(UpperCase("\x84\xC8\x81x"), "\x8E\xC8\x9AX");
 }
 

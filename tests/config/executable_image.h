@@ -1,6 +1,6 @@
 #pragma once
-// Helpers of the configuration tests: whole-file reads and writes as byte vectors, and
-// executable images with a configuration block inside (scratch directories: common/).
+// Helpers of the configuration tests: executable images with a configuration block inside, as
+// byte vectors.
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -49,23 +49,25 @@ inline void Put(Bytes& image, std::size_t offset, const Bytes& part) {
 }
 
 inline ConfigBlock BlockAt(const Bytes& image, std::size_t offset) {
+  if (offset > image.size() || image.size() - offset < sizeof(ConfigBlock)) {
+    throw std::out_of_range("no whole block at " + std::to_string(offset));
+  }
   ConfigBlock block;
   std::memcpy(&block, image.data() + offset, sizeof block);
   return block;
 }
 
+// Whole files as byte vectors, through the shared whole-file helpers.
 inline Bytes ReadBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path.string());
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  const std::string bytes = ReadFile(path);
+  return Bytes(bytes.begin(), bytes.end());
 }
 
 inline void WriteBytes(const std::filesystem::path& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + path.string());
+  WriteFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
+// True for any directory entry, a dangling symbolic link included.
 inline bool Exists(const std::filesystem::path& path) {
   struct stat st;
   return ::lstat(path.c_str(), &st) == 0;
