@@ -37,12 +37,33 @@ struct RunState {
 
 [[noreturn]] void EndProgram() { throw ProgramEnd{0}; }
 
+// The run's scan sink: the scan's messages are seen as they come (presented at most once per
+// refresh interval, so that a log full of them does not cost a terminal write per line; what
+// is left is presented between blocks once due, and at the scan's end), and between blocks a
+// Ctrl-Break ends the run.
+class LiveScanSink final : public ConsoleScanSink {
+ public:
+  using ConsoleScanSink::ConsoleScanSink;
+  void MalformedCount(std::string_view word) override {
+    ConsoleScanSink::MalformedCount(word);
+    unseen_ = !console().FlushIfDue();
+  }
+  void BetweenBlocks() override {
+    console().Poll();
+    if (unseen_) unseen_ = !console().FlushIfDue();
+  }
+
+ private:
+  bool unseen_ = false;  // console output not presented yet
+};
+
 void StartUp(Console& console, ConfigBlock& config) {
   InitCapitals();
   CaptureToday();
   if (ConfigurationNeeded(config)) ConfigureInteractively(console);
   CountRun(config);
   StoreConfiguration(console);
+  console.Poll();
   console.SetBackground(kBlack);
   console.ClearScreen();
 }
@@ -88,8 +109,13 @@ void ScanWithProgress(Console& console, WindowSet& windows, TextFileReader& log,
   console.WriteLine();
   console.WriteLine();
   console.Write(CenterText("Scanning Sorrel! log file", 61));
-  ConsoleScanSink messages(console);
+  LiveScanSink messages(console);
+  // The title screen and the progress window are seen before the scan begins, and its last
+  // messages before the window goes.
+  console.Flush();
   ScanLog(log, run.totals, run.session, run.areas, messages);
+  console.Flush();
+  console.Poll();
   DestroyWindow(windows.progress);
 }
 
@@ -97,7 +123,10 @@ void RunSequence(Console& console, RunState& run, ConfigBlock& config) {
   console.HideCursor();
   run.areas.Clear();
   ClearCounters(run.totals, run.session);
+  // The cleared screen is seen before the areas file is read (also when reading it fails).
+  console.Flush();
   run.areas.ReadAreasFile(config.AreasFileName.view());
+  console.Poll();
   std::unique_ptr<TextFileReader> log = OpenLog(console, config);
 
   WindowSet windows = CreateWindows(console);
@@ -105,12 +134,17 @@ void RunSequence(Console& console, RunState& run, ConfigBlock& config) {
   ShowTitleScreen(console, config);
   ScanWithProgress(console, windows, *log, run);
 
+  console.Flush();
   std::unique_ptr<DisplayFile> display = CreateDisplayFile(config.OutputFileName.view());
+  console.Poll();
   if (!run.options.conference_only)
     WriteActivitySummary(console, *windows.summary, *display, run.totals, run.areas, config, run.options);
   DestroyWindow(windows.summary);
+  console.Poll();
   if (!run.options.summary_only) WriteConferenceActivity(console, *windows.conference, *display, run.areas, run.options);
+  console.Flush();
   display->Close();
+  console.Poll();
 
   ShowClosingNotice(console, windows, run.options);
   console.FlushKeyboard();

@@ -107,7 +107,9 @@ std::int16_t RunThroughInterpreter(Console& console, std::string_view command_li
 
   hook(0, 0);
   if (line.empty()) hook(1, 0);
-  console.Release();  // the child gets the terminal in its normal modes
+  // The child gets the terminal in its normal modes, showing the screen as the model has it,
+  // with the cursor at the model's cursor.
+  console.ReleaseForChild();
 
   int started;
   {

@@ -57,7 +57,13 @@ Console::Console(std::unique_ptr<ConsoleBackend> backend)
       monochrome_(backend_->Monochrome()),
       window_{1, 1, Screen::kColumns, screen_.rows()} {}
 
-Console::~Console() = default;
+Console::~Console() {
+  try {
+    Release();
+  } catch (...) {
+    // The console itself failed (the program ends for it): nothing more can be shown.
+  }
+}
 
 void Console::SetForeground(std::uint8_t colour) {
   if (colour >= 16) {
@@ -292,16 +298,34 @@ void Console::WaitForKey() {
 }
 
 void Console::Flush() {
-  if (!released_) backend_->Present(screen_, cursor_column_, cursor_row_, shape_);
+  if (released_) return;
+  last_flush_ = backend_->Now();
+  backend_->Present(screen_, cursor_column_, cursor_row_, shape_);
+}
+
+bool Console::FlushIfDue() {
+  if (last_flush_ && backend_->Now() - *last_flush_ < kRefreshInterval) return false;
+  Flush();
+  return true;
+}
+
+void Console::Poll() {
+  if (!released_) backend_->Poll();
+  CheckBreak();
 }
 
 void Console::Release() {
   if (released_) return;
   Flush();
   backend_->Release();
-  // The terminal is no longer ours (a child program ran, or the program ends): what it shows
-  // now stays as it is.
+  // The terminal is no longer ours (the program ends): what it shows now stays as it is.
   released_ = true;
+}
+
+void Console::ReleaseForChild() {
+  if (released_) return;
+  released_ = true;  // also when giving it away fails
+  backend_->ReleaseForChild(screen_, cursor_column_, cursor_row_);
 }
 
 void Console::CheckBreak() {

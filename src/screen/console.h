@@ -6,6 +6,7 @@
 //
 // Coordinates are 1-based, column first, absolute to the screen unless stated otherwise.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -22,6 +23,8 @@ namespace varnex {
 class Console {
  public:
   explicit Console(std::unique_ptr<ConsoleBackend> backend);
+  // Presents what the model holds and gives the terminal back, unless that happened already:
+  // an end by an input/output failure leaves the last screen visible too.
   ~Console();
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
@@ -66,9 +69,20 @@ class Console {
   void WaitForKey();
 
   void Flush();    // presents the model now
-  // Flushes and gives the terminal back (before a child program, at the end). Nothing is
-  // presented afterwards.
+  // Presents the model when the last presentation is at least kRefreshInterval old; true
+  // when it did. Output that comes in bursts (the scan's messages) is seen at a steady pace
+  // without a write for every line.
+  bool FlushIfDue();
+  static constexpr std::chrono::milliseconds kRefreshInterval{20};
+  // A point in long work: a Ctrl-Break that came meanwhile ends the program here, and the
+  // terminal is looked after (taken over again after a stop, redrawn at a new size).
+  void Poll();
+  // Flushes and gives the terminal back at the end of the program. Nothing is presented
+  // afterwards.
   void Release();
+  // Gives the terminal to a child program: it starts on the screen as the model has it, with
+  // the cursor at the model's cursor. Nothing is presented afterwards.
+  void ReleaseForChild();
 
   int rows() const { return screen_.rows(); }
   bool monochrome() const { return monochrome_; }
@@ -93,6 +107,7 @@ class Console {
   std::string previous_line_;  // for the recall keys of line input
   std::vector<Key> pending_;   // keys read from the back end and not yet taken
   bool released_ = false;
+  std::optional<std::chrono::steady_clock::time_point> last_flush_;
   bool text_mid_line_ = false;  // the transcript's last line has no line end yet
 };
 

@@ -2,6 +2,7 @@
 // The interface between the console and what presents its screen model and supplies its keys:
 // a real terminal, plain text on standard output, or a test double.
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,7 +25,7 @@ class ConsoleBackend {
   // grid. A plain-text back end writes it out; a terminal ignores it and shows the grid.
   virtual void Text(std::string_view cp437) = 0;
   // Shows the model: called before every wait for a key, every delay, a child program and
-  // the end of the program.
+  // the end of the program, before long work and while it shows progress.
   virtual void Present(const Screen& screen, int cursor_column, int cursor_row, CursorShape shape) = 0;
   virtual void Beep() {}
   // Keys: a look without consuming, a read that blocks until a key comes (none at the end of
@@ -36,9 +37,22 @@ class ConsoleBackend {
   virtual std::optional<std::string> ReadPlainLine() { return std::nullopt; }
   virtual bool TakeBreak() { return false; }
   virtual void Sleep(std::uint16_t ms) = 0;
-  // Gives the terminal back as it was found (modes, cursor, colours); used before a child
-  // program runs and at the end. Idempotent.
+  // The time, for presenting at a steady pace.
+  virtual std::chrono::steady_clock::time_point Now() const { return std::chrono::steady_clock::now(); }
+  // A point in long work, never blocking: what came meanwhile is taken in (a typed Ctrl-C
+  // raises the break flag; after a stop and continue, or a new size, the terminal is taken
+  // over again and redrawn).
+  virtual void Poll() {}
+  // Gives the terminal back as it was found (modes, cursor, colours) at the end of the
+  // program. Idempotent.
   virtual void Release() {}
+  // Gives the terminal to a child program: the screen shown as it is (on a terminal drawn
+  // whole, on an erased terminal), the cursor at the screen's cursor, the terminal's own
+  // colours and modes.
+  virtual void ReleaseForChild(const Screen& screen, int cursor_column, int cursor_row) {
+    Present(screen, cursor_column, cursor_row, CursorShape::Normal);
+    Release();
+  }
 };
 
 }  // namespace varnex

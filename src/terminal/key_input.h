@@ -3,6 +3,7 @@
 // a file. Both console back ends hold one, so that output and input combine freely (a
 // terminal screen fed from a pipe, plain output typed at a terminal).
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -20,6 +21,12 @@ class KeyInput {
   // Gives the keyboard's modes back (before a child program, at the end); idempotent. The
   // next read takes the keyboard over again.
   virtual void Release() {}
+  // A point in long work, never blocking: after a stop and continue the keyboard is taken
+  // over again.
+  virtual void Poll() {}
+  // Called from inside a blocking key wait whenever a signal has come (a continue after a
+  // stop, a new terminal size), so that the screen can be redrawn while the wait goes on.
+  virtual void OnSignal(std::function<void()> handler) { (void)handler; }
 };
 
 }  // namespace varnex

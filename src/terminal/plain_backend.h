@@ -39,6 +39,7 @@ class PlainBackend : public ConsoleBackend {
   std::optional<std::string> ReadPlainLine() override;
   bool TakeBreak() override;
   void Sleep(std::uint16_t ms) override;
+  void Poll() override { keys_->Poll(); }
   void Release() override;
 
  private:

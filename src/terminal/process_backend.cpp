@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <memory>
 
 #include "terminal/process_backend.h"
@@ -23,7 +24,10 @@ std::unique_ptr<ConsoleBackend> MakeProcessBackend() {
   } else {
     keys = std::make_unique<StreamKeyInput>(STDIN_FILENO);
   }
-  if (::isatty(STDOUT_FILENO)) return std::make_unique<TerminalBackend>(STDOUT_FILENO, std::move(keys));
+  if (::isatty(STDOUT_FILENO)) {
+    const bool colours = ColoursWanted(std::getenv("NO_COLOR"), std::getenv("TERM"));
+    return std::make_unique<TerminalBackend>(STDOUT_FILENO, std::move(keys), colours);
+  }
   return std::make_unique<PlainBackend>(STDOUT_FILENO, std::move(keys));
 }
 

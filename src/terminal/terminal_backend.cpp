@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "files/io_error.h"
 #include "files/posix_io.h"
@@ -17,13 +18,29 @@ int UsableRows(int terminal_columns, int terminal_rows) {
   return terminal_rows;
 }
 
-TerminalBackend::TerminalBackend(int out_fd, std::unique_ptr<KeyInput> keys)
-    : out_fd_(out_fd), rows_(25), keys_(std::move(keys)) {
+bool ColoursWanted(const char* no_color, const char* term) {
+  if (no_color != nullptr && *no_color != '\0') return false;
+  return term == nullptr || std::strcmp(term, "dumb") != 0;
+}
+
+TerminalBackend::TerminalBackend(int out_fd, std::unique_ptr<KeyInput> keys, bool colours)
+    : out_fd_(out_fd),
+      rows_(25),
+      colours_(colours),
+      keys_(std::move(keys)),
+      seen_resumes_(ResumeCount()),
+      seen_resizes_(ResizeCount()) {
   winsize size{};
   // A terminal that does not tell its size is taken as the standard 80 by 25.
   if (::ioctl(out_fd_, TIOCGWINSZ, &size) == 0 && size.ws_col != 0 && size.ws_row != 0) {
     rows_ = UsableRows(size.ws_col, size.ws_row);
+    renderer_.SetTerminalSize(size.ws_col, size.ws_row);
+  } else {
+    renderer_.SetTerminalSize(Screen::kColumns, rows_);
   }
+  renderer_.SetMonochrome(!colours_);
+  // A key wait that a signal interrupts redraws what needs it and goes on waiting.
+  keys_->OnSignal([this] { Poll(); });
 }
 
 TerminalBackend::~TerminalBackend() {
@@ -34,14 +51,39 @@ TerminalBackend::~TerminalBackend() {
   }
 }
 
+void TerminalBackend::ReadTerminalSize() {
+  winsize size{};
+  if (::ioctl(out_fd_, TIOCGWINSZ, &size) == 0 && size.ws_col != 0 && size.ws_row != 0) {
+    renderer_.SetTerminalSize(size.ws_col, size.ws_row);
+  }
+}
+
+bool TerminalBackend::TakeEvents() {
+  bool redraw = false;
+  const std::uint32_t resumes = ResumeCount();
+  if (resumes != seen_resumes_) {
+    seen_resumes_ = resumes;
+    // The terminal was given back before the stop, and the shell has written on it since.
+    redraw = true;
+  }
+  const std::uint32_t resizes = ResizeCount();
+  if (resizes != seen_resizes_) {
+    seen_resizes_ = resizes;
+    ReadTerminalSize();
+    redraw = true;
+  }
+  return redraw;
+}
+
 std::string TerminalBackend::ResetBytes() const {
   std::string bytes = "\x1b[0m\x1b[?25h";
   const int row = renderer_.cursor_row();
-  if (row < rows_) {
+  const int last = std::min(rows_, renderer_.visible_rows());
+  if (row < last) {
     bytes += "\x1b[" + std::to_string(row + 1) + ";1H";
   } else {
     // On the bottom row: one line more, so that the shell's prompt does not cover it.
-    bytes += "\x1b[" + std::to_string(rows_) + ";1H\r\n";
+    bytes += "\x1b[" + std::to_string(last) + ";1H\r\n";
   }
   return bytes;
 }
@@ -63,17 +105,32 @@ void TerminalBackend::Present(const Screen& screen, int cursor_column, int curso
     Send(text);
     return;
   }
+  keys_->Poll();
+  if (TakeEvents()) renderer_.Invalidate();
+  out_.clear();
+  Render(screen, cursor_column, cursor_row, shape);
+  if (out_.empty()) return;
+  // From now on an end by signal or exit() gives the colours and the cursor back too.
+  GuardScreenReset(out_fd_, ResetBytes());
+  Send(out_);
+}
+
+void TerminalBackend::Render(const Screen& screen, int cursor_column, int cursor_row, CursorShape shape) {
   cells_.resize(static_cast<std::size_t>(screen.rows()) * Screen::kColumns);
   std::size_t i = 0;
   for (int row = 1; row <= screen.rows(); ++row) {
     for (int column = 1; column <= Screen::kColumns; ++column) cells_[i++] = screen.at(column, row);
   }
-  out_.clear();
   if (bell_) out_ += '\a';
   bell_ = false;
   renderer_.Render(cells_, cursor_column, cursor_row, shape, out_);
-  if (out_.empty()) return;
-  // From now on an end by signal or exit() gives the colours and the cursor back too.
+}
+
+void TerminalBackend::Poll() {
+  keys_->Poll();
+  if (rows_ == 0 || !TakeEvents() || !renderer_.has_sent()) return;
+  out_.clear();
+  renderer_.RenderAgain(out_);
   GuardScreenReset(out_fd_, ResetBytes());
   Send(out_);
 }
@@ -94,6 +151,26 @@ void TerminalBackend::Release() {
   // What the terminal shows from now on is not ours: the next Present draws everything.
   renderer_.Invalidate();
   Send(bytes);
+}
+
+void TerminalBackend::ReleaseForChild(const Screen& screen, int cursor_column, int cursor_row) {
+  if (rows_ == 0) {
+    Release();
+    return;
+  }
+  TakeEvents();
+  // Everything, from an erased terminal: the child starts on exactly the screen the program
+  // leaves it (the whole terminal, also beyond column 80), with the cursor where the screen
+  // has it, in the terminal's own colours.
+  renderer_.Invalidate();
+  out_.clear();
+  Render(screen, cursor_column, cursor_row, CursorShape::Hidden);
+  out_ += "\x1b[0m\x1b[" + std::to_string(renderer_.cursor_row()) + ";" +
+          std::to_string(renderer_.cursor_column()) + "H\x1b[?25h";
+  keys_->Release();
+  WithdrawScreenReset();
+  renderer_.Invalidate();
+  Send(out_);
 }
 
 }  // namespace varnex

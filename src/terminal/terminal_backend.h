@@ -2,8 +2,11 @@
 // The back end for a real terminal on standard output: the screen model shown with ANSI
 // sequences on the terminal's normal screen, only what changed, in one write per Present.
 // The terminal is given back as it was found (colours, cursor, keyboard modes) by Release,
-// by the destructor, at exit and on SIGTERM and SIGHUP.
+// by the destructor, at exit and on SIGTERM and SIGHUP, and for the time of a stop (SIGTSTP);
+// after a continue (SIGCONT) the keyboard is taken over again and the screen drawn anew, and
+// a new terminal size (SIGWINCH) draws it anew inside that size.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -18,15 +21,21 @@ namespace varnex {
 // 80 columns, so that no window fits and the program says so.
 int UsableRows(int terminal_columns, int terminal_rows);
 
+// Whether the terminal is to show colours: yes, unless NO_COLOR is set to a value that is not
+// empty, or TERM is "dumb" (either argument null when the variable is not set). Without them
+// the screen is a monochrome display: the same cells, no colours.
+bool ColoursWanted(const char* no_color, const char* term);
+
 class TerminalBackend : public ConsoleBackend {
  public:
-  // Reads the terminal's size once, from out_fd.
-  TerminalBackend(int out_fd, std::unique_ptr<KeyInput> keys);
+  // Reads the terminal's size from out_fd (again whenever it changes).
+  TerminalBackend(int out_fd, std::unique_ptr<KeyInput> keys, bool colours = true);
   ~TerminalBackend() override;
   TerminalBackend(const TerminalBackend&) = delete;
   TerminalBackend& operator=(const TerminalBackend&) = delete;
 
   int Rows() const override { return rows_; }
+  bool Monochrome() const override { return !colours_; }
   // Ignored: the screen shows the text. Only a terminal too narrow for the screen gets the
   // text itself, as plain lines, so that the program's messages are still seen.
   void Text(std::string_view cp437) override;
@@ -37,22 +46,35 @@ class TerminalBackend : public ConsoleBackend {
   std::optional<std::string> ReadPlainLine() override { return keys_->ReadPlainLine(); }
   bool TakeBreak() override;
   void Sleep(std::uint16_t ms) override;
+  // After a continue the keyboard is taken over again and the screen drawn anew as it was last
+  // presented; after a change of size it is drawn anew inside the new size.
+  void Poll() override;
   // Colours back to the terminal's own, the cursor shown and put on the line below the
   // cursor's row (the last screen stays visible), keyboard modes back.
   void Release() override;
+  // The screen drawn whole (the terminal erased first), then colours back to the terminal's
+  // own and the cursor shown at the screen's cursor, keyboard modes back.
+  void ReleaseForChild(const Screen& screen, int cursor_column, int cursor_row) override;
 
  private:
   std::string ResetBytes() const;  // what Release writes
   void Send(const std::string& bytes);
+  // Appends to out_ what brings the terminal to this screen.
+  void Render(const Screen& screen, int cursor_column, int cursor_row, CursorShape shape);
+  // Takes in the signals' events: true when the screen must be drawn anew.
+  bool TakeEvents();
+  void ReadTerminalSize();
 
   int out_fd_;
   int rows_;
+  bool colours_;
   std::unique_ptr<KeyInput> keys_;
   ScreenRenderer renderer_;
   std::vector<Cell> cells_;  // the model's cells, gathered for the renderer
   std::string out_;
   bool bell_ = false;
   PlainTextConverter narrow_text_;
+  std::uint32_t seen_resumes_, seen_resizes_;
 };
 
 }  // namespace varnex

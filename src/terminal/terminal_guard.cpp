@@ -1,9 +1,11 @@
 #include "terminal/terminal_guard.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -11,7 +13,14 @@
 namespace varnex {
 namespace {
 
-volatile sig_atomic_t break_flag = 0;
+// Set from handlers that may run on any thread of the process: lock-free atomics.
+std::atomic<int> break_flag{0};
+std::atomic<std::uint32_t> resume_count{0};
+std::atomic<std::uint32_t> resize_count{0};
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<std::uint32_t>::is_always_lock_free);
+
+// The self-pipe: [0] is watched by the key wait, [1] written by the handlers.
+int wake_pipe[2] = {-1, -1};
 
 // The saved modes; `modes_fd` is -1 while none are guarded.
 termios saved_modes{};
@@ -39,7 +48,79 @@ void WriteAll(int fd, const char* data, std::size_t length) {
   }
 }
 
-void OnBreakSignal(int) { break_flag = 1; }
+void Wake() {
+  if (wake_pipe[1] < 0) return;
+  const char byte = 0;
+  // A full pipe already wakes the waiter: a failed write loses nothing.
+  [[maybe_unused]] const ssize_t ignored = ::write(wake_pipe[1], &byte, 1);
+}
+
+// The terminal as it was found, for a signal that ends or stops the process. A signal may
+// come while the screen is half way through an escape sequence: CAN (0x18) ends any sequence
+// in progress, so that the reset bytes are read as they are meant.
+void GiveTerminalBack(bool withdraw) {
+  const int out = reset_fd;
+  if (out >= 0) {
+    if (withdraw) reset_fd = -1;
+    const ResetBytes& buffer = reset_buffers[reset_current];
+    WriteAll(out, "\x18", 1);
+    WriteAll(out, buffer.bytes, buffer.length);
+  }
+  const int in = modes_fd;
+  if (in >= 0) {
+    if (withdraw) modes_fd = -1;
+    ::tcsetattr(in, TCSANOW, &saved_modes);
+  }
+}
+
+void OnBreakSignal(int) {
+  const int saved_errno = errno;
+  break_flag.store(1);
+  Wake();
+  errno = saved_errno;
+}
+
+void OnResumeSignal(int) {
+  const int saved_errno = errno;
+  resume_count.fetch_add(1);
+  Wake();
+  errno = saved_errno;
+}
+
+void OnResizeSignal(int) {
+  const int saved_errno = errno;
+  resize_count.fetch_add(1);
+  Wake();
+  errno = saved_errno;
+}
+
+void Install(int signal_number, void (*handler)(int), int flags) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = flags;
+  ::sigaction(signal_number, &action, nullptr);
+}
+
+// The terminal goes back to its normal modes (keys echo, lines are edited, the cursor shows,
+// the colours are the terminal's own), then the process stops by the default action, so that
+// the shell sees it stopped as by any Ctrl-Z. When it is continued it goes on here; the guard
+// stays in place, and the main flow takes the terminal over again and redraws the screen.
+void OnStopSignal(int signal_number) {
+  const int saved_errno = errno;
+  GiveTerminalBack(false);
+  Install(signal_number, SIG_DFL, 0);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, signal_number);
+  ::pthread_sigmask(SIG_UNBLOCK, &stop, nullptr);
+  ::raise(signal_number);
+  // Continued.
+  Install(signal_number, OnStopSignal, SA_RESTART);
+  resume_count.fetch_add(1);
+  Wake();
+  errno = saved_errno;
+}
 
 void OnEndSignal(int signal_number) {
   const int saved_errno = errno;
@@ -59,21 +140,22 @@ void InstallTerminalGuard() {
   if (installed) return;
   installed = true;
 
-  struct sigaction on_break {};
-  on_break.sa_handler = OnBreakSignal;
-  sigemptyset(&on_break.sa_mask);
-  on_break.sa_flags = 0;  // no SA_RESTART: a blocking read returns and sees the flag
-  ::sigaction(SIGINT, &on_break, nullptr);
+  if (::pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) wake_pipe[0] = wake_pipe[1] = -1;
 
-  struct sigaction on_end {};
-  on_end.sa_handler = OnEndSignal;
-  sigemptyset(&on_end.sa_mask);
-  on_end.sa_flags = SA_RESETHAND | SA_NODEFER;
+  // No SA_RESTART for the break: a blocking read returns and sees the flag.
+  Install(SIGINT, OnBreakSignal, 0);
+  Install(SIGCONT, OnResumeSignal, SA_RESTART);
+  Install(SIGWINCH, OnResizeSignal, SA_RESTART);
+
+  struct sigaction previous {};
+  ::sigaction(SIGTSTP, nullptr, &previous);
+  // A shell without job control starts its children with SIGTSTP ignored: they are not to stop.
+  if (previous.sa_handler != SIG_IGN) Install(SIGTSTP, OnStopSignal, SA_RESTART);
+
   for (int signal_number : {SIGTERM, SIGHUP}) {
-    struct sigaction previous {};
     ::sigaction(signal_number, nullptr, &previous);
     // A signal ignored by whoever started us (nohup) stays ignored.
-    if (previous.sa_handler != SIG_IGN) ::sigaction(signal_number, &on_end, nullptr);
+    if (previous.sa_handler != SIG_IGN) Install(signal_number, OnEndSignal, SA_RESETHAND | SA_NODEFER);
   }
   std::atexit(AtExit);
 }
@@ -97,26 +179,22 @@ void GuardScreenReset(int fd, std::string_view bytes) {
 
 void WithdrawScreenReset() { reset_fd = -1; }
 
-void RestoreGuardedTerminal() {
-  const int out = reset_fd;
-  if (out >= 0) {
-    reset_fd = -1;
-    const ResetBytes& buffer = reset_buffers[reset_current];
-    WriteAll(out, buffer.bytes, buffer.length);
-  }
-  const int in = modes_fd;
-  if (in >= 0) {
-    modes_fd = -1;
-    ::tcsetattr(in, TCSANOW, &saved_modes);
-  }
-}
+void RestoreGuardedTerminal() { GiveTerminalBack(true); }
 
-void RaiseBreak() { break_flag = 1; }
-bool BreakRaised() { return break_flag != 0; }
-bool TakeBreakFlag() {
-  const bool raised = break_flag != 0;
-  break_flag = 0;
-  return raised;
+void RaiseBreak() { break_flag.store(1); }
+bool BreakRaised() { return break_flag.load() != 0; }
+bool TakeBreakFlag() { return break_flag.exchange(0) != 0; }
+
+std::uint32_t ResumeCount() { return resume_count.load(); }
+std::uint32_t ResizeCount() { return resize_count.load(); }
+
+int WakeFd() { return wake_pipe[0]; }
+
+void DrainWake() {
+  if (wake_pipe[0] < 0) return;
+  char block[64];
+  while (::read(wake_pipe[0], block, sizeof block) > 0) {
+  }
 }
 
 }  // namespace varnex

@@ -48,8 +48,13 @@ TEST(TerminalBackend, ProcessBackendOnAPseudoTerminal) {
       if (backend->Rows() != 25) return 10;
       termios raw{};
       ::tcgetattr(STDIN_FILENO, &raw);
-      if (raw.c_lflag & (ECHO | ICANON | ISIG)) return 11;
+      if (raw.c_lflag & (ECHO | ICANON | IEXTEN)) return 11;
       if (raw.c_iflag & IXON) return 12;
+      // Ctrl-C interrupts and Ctrl-Z suspends as on any terminal, without discarding what is
+      // under way; Ctrl-Backslash is an ordinary key.
+      if ((raw.c_lflag & (ISIG | NOFLSH)) != (ISIG | NOFLSH)) return 13;
+      if (raw.c_cc[VINTR] != 3 || raw.c_cc[VSUSP] != before.c_cc[VSUSP]) return 14;
+      if (raw.c_cc[VQUIT] != _POSIX_VDISABLE) return 15;
 
       const Screen screen = SmallScreen();
       backend->Present(screen, 5, 24, CursorShape::Normal);
@@ -57,7 +62,7 @@ TEST(TerminalBackend, ProcessBackendOnAPseudoTerminal) {
       backend->Present(screen, 5, 24, CursorShape::Normal);
       MarkStep("<2>");
 
-      // Cursor up, x, DEL, a lone Esc after a pause, Ctrl-S, Ctrl-C.
+      // Cursor up, x, DEL, a lone Esc after a pause, Ctrl-S, Ctrl-C (by the terminal's SIGINT).
       const int expected[] = {0, 'x', 8, 27, 19, 3};
       for (int code : expected) {
         std::optional<Key> key = backend->ReadKey();
