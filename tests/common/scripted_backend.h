@@ -8,6 +8,7 @@
 //   script.PushKeys("yes\r");
 //   console.ReadLine();  // "yes"; script.text() holds the echo
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -50,11 +51,14 @@ class ScriptedBackend : public ConsoleBackend {
   const std::vector<Frame>& frames() const { return frames_; }
   // The last presented state; none before the first Present.
   const std::optional<Frame>& last_frame() const { return last_frame_; }
-  // The DelayMs values in order (nothing really sleeps).
+  // The scripted clock: it stands still unless a delay or the test moves it on.
+  void Advance(std::chrono::milliseconds by) { now_ += by; }
+  // The DelayMs values in order (nothing really sleeps; each moves the clock on).
   std::vector<std::uint16_t> sleeps() const { return sleeps_; }
   int beeps() const { return beeps_; }
   bool released() const { return releases_ > 0; }
   int releases() const { return releases_; }
+  int polls() const { return polls_; }
   std::size_t keys_left() const { return keys_.size(); }
 
   // ConsoleBackend
@@ -69,7 +73,12 @@ class ScriptedBackend : public ConsoleBackend {
   // The next pushed line; none when none is left (line input then goes through keys).
   std::optional<std::string> ReadPlainLine() override;
   bool TakeBreak() override;
-  void Sleep(std::uint16_t ms) override { sleeps_.push_back(ms); }
+  void Sleep(std::uint16_t ms) override {
+    sleeps_.push_back(ms);
+    now_ += std::chrono::milliseconds(ms);
+  }
+  std::chrono::steady_clock::time_point Now() const override { return now_; }
+  void Poll() override { ++polls_; }
   void Release() override { ++releases_; }
 
  private:
@@ -92,6 +101,8 @@ class ScriptedBackend : public ConsoleBackend {
   std::vector<std::uint16_t> sleeps_;
   int beeps_ = 0;
   int releases_ = 0;
+  int polls_ = 0;
+  std::chrono::steady_clock::time_point now_{};
 };
 
 }  // namespace varnex

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 
 #include "files/io_error.h"
@@ -394,6 +395,93 @@ TEST(ConsoleBreak, WhileTypingALine) {
   EXPECT_THROW(sc.console.ReadLine(), ProgramEnd);
   EXPECT_EQ(sc.script.text(), "ab^C\r\n");
   EXPECT_EQ(sc.script.keys_left(), 0u);
+}
+
+// Output in bursts is presented at a steady pace: at once when the last presentation is a
+// refresh interval old, otherwise not until it is.
+TEST(ConsoleFlush, WhenDueAtMostOncePerRefreshInterval) {
+  ScriptedConsole sc;
+  const auto interval = Console::kRefreshInterval;
+  EXPECT_TRUE(sc.console.FlushIfDue());  // nothing presented yet
+  EXPECT_EQ(sc.script.presents(), 1);
+  sc.console.Write("a");
+  EXPECT_FALSE(sc.console.FlushIfDue());
+  sc.script.Advance(interval - std::chrono::milliseconds(1));
+  EXPECT_FALSE(sc.console.FlushIfDue());
+  EXPECT_EQ(sc.script.presents(), 1);
+  sc.script.Advance(std::chrono::milliseconds(1));
+  EXPECT_TRUE(sc.console.FlushIfDue());
+  EXPECT_EQ(sc.script.last_frame()->screen.RowText(1, 1, 1), "a");
+  // Any presentation restarts the interval: a delay presents first.
+  sc.script.Advance(interval);
+  sc.console.DelayMs(0);
+  EXPECT_FALSE(sc.console.FlushIfDue());
+  EXPECT_EQ(sc.script.presents(), 3);
+}
+
+// A point in long work looks after the back end, and a Ctrl-Break that came meanwhile ends
+// the program there as at console output: keyboard emptied, "^C", terminal given back.
+TEST(ConsoleBreak, AtAPointInLongWork) {
+  ScriptedConsole sc;
+  sc.console.Poll();
+  EXPECT_EQ(sc.script.polls(), 1);
+  sc.console.Write("Scanning");
+  sc.script.PushKeys("xy");
+  sc.script.RaiseBreak();
+  try {
+    sc.console.Poll();
+    FAIL() << "no end of program";
+  } catch (const ProgramEnd& end) {
+    EXPECT_EQ(end.exit_code, 130);
+  }
+  EXPECT_EQ(sc.script.text(), "Scanning^C\r\n");
+  EXPECT_EQ(sc.script.keys_left(), 0u);
+  ASSERT_TRUE(sc.script.last_frame());
+  EXPECT_EQ(sc.script.last_frame()->screen.RowText(1, 1, 10), "Scanning^C");
+  EXPECT_TRUE(sc.script.released());
+}
+
+// The end of the program presents what the model holds before the terminal goes back, also
+// when it ends by a failure that only unwinds; a child program gets the screen as the model
+// has it.
+TEST(ConsoleRelease, PresentsFirstAtTheEndAndBeforeAChild) {
+  // What the back end was left with, told by its destructor (it goes with the console).
+  struct Witness : ScriptedBackend {
+    explicit Witness(std::string& seen) : seen_(seen) {}
+    ~Witness() override {
+      if (last_frame()) seen_ = last_frame()->screen.RowText(1, 1, 10);
+      seen_ += "|" + std::to_string(releases());
+    }
+    std::string& seen_;
+  };
+  std::string seen;
+  try {
+    Console console(std::make_unique<Witness>(seen));
+    console.Write("last words");
+    throw std::runtime_error("an input/output failure");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_EQ(seen, "last words|1");
+  seen.clear();
+  {
+    Console console(std::make_unique<Witness>(seen));
+    console.Release();
+    console.Release();
+  }
+  EXPECT_EQ(seen, std::string(10, ' ') + "|1") << "given back once";
+
+  ScriptedConsole sc;
+  sc.console.Write("before");
+  sc.console.ClearScreen();
+  sc.console.ReleaseForChild();
+  ASSERT_TRUE(sc.script.last_frame());
+  EXPECT_EQ(sc.script.last_frame()->screen.RowText(1, 1, 6), "      ");
+  EXPECT_EQ(sc.script.last_frame()->cursor_column, 1);
+  EXPECT_EQ(sc.script.last_frame()->cursor_row, 1);
+  EXPECT_TRUE(sc.script.released());
+  sc.console.Write("after");
+  sc.console.Flush();
+  EXPECT_EQ(sc.script.presents(), 1) << "nothing is presented once the terminal is given away";
 }
 
 }  // namespace

@@ -154,5 +154,87 @@ TEST(ScreenRenderer, InvalidateSendsEverythingAgain) {
   EXPECT_EQ(again, first);
 }
 
+// Without colours (a monochrome display): the cells' characters stay, bright foregrounds are
+// bold, dark text on a coloured background is reverse video, bit 7 blinks; never a colour.
+TEST(ScreenRenderer, MonochromeAttributesWithoutColours) {
+  const struct {
+    TextAttr attr;
+    const char* sgr;
+  } cases[] = {
+      {0x07, "\x1b[0m"},     // normal
+      {0x0F, "\x1b[0;1m"},   // the windows' monochrome frame, headers and body: bright
+      {0x70, "\x1b[0;7m"},   // the monochrome shadow: reverse
+      {0x31, "\x1b[0m"},     // blue on cyan (the title box): normal
+      {0x1F, "\x1b[0;1m"},
+      {0x08, "\x1b[0;1m"},
+      {0x8F, "\x1b[0;1;5m"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MonochromeSgrFor(c.attr), c.sgr) << "attribute " << int(c.attr);
+
+  Grid grid;
+  grid.at(1, 1) = {'\xC9', 0x1A};
+  grid.at(2, 1) = {'\xB0', 0x70};
+  ScreenRenderer renderer;
+  renderer.SetMonochrome(true);
+  std::string out;
+  renderer.Render(grid.cells, 1, 1, CursorShape::Hidden, out);
+  EXPECT_NE(out.find("╔\x1b[0;7m░"), std::string::npos) << out.substr(0, 40);
+  for (const char* colour : {"\x1b[0;3", "\x1b[0;9", ";4"}) EXPECT_EQ(out.find(colour), std::string::npos) << colour;
+}
+
+// A terminal smaller than the screen shows what fits: nothing is drawn beyond its columns or
+// rows, so nothing wraps; the cursor stays inside. A change of size draws everything anew, and
+// a larger terminal shows the 80 columns again.
+TEST(ScreenRenderer, ClippedToASmallerTerminal) {
+  Grid grid;
+  grid.at(60, 1) = {'a', 0x07};
+  grid.at(61, 1) = {'b', 0x07};
+  grid.at(80, 20) = {'c', 0x07};
+  grid.at(1, 21) = {'d', 0x07};
+  ScreenRenderer renderer;
+  renderer.SetTerminalSize(60, 20);
+  std::string out;
+  renderer.Render(grid.cells, 75, 24, CursorShape::Normal, out);
+  EXPECT_EQ(out.rfind("\x1b[0m\x1b[H\x1b[2J", 0), 0u);
+  EXPECT_NE(out.find("a"), std::string::npos);
+  for (const char* outside : {"b", "c", "d"}) EXPECT_EQ(out.find(outside), std::string::npos) << outside;
+  EXPECT_EQ(Count(out, "\x1b[1;61H"), 0u);
+  EXPECT_NE(out.find("\x1b[20;60H\x1b[?25h"), std::string::npos) << "the cursor inside the terminal";
+  EXPECT_EQ(renderer.cursor_row(), 20);
+
+  // Changes outside the terminal send nothing.
+  grid.at(70, 5) = {'e', 0x07};
+  out.clear();
+  renderer.Render(grid.cells, 75, 24, CursorShape::Normal, out);
+  EXPECT_EQ(out, "");
+
+  renderer.SetTerminalSize(100, 30);
+  out.clear();
+  renderer.Render(grid.cells, 75, 24, CursorShape::Normal, out);
+  EXPECT_EQ(out.rfind("\x1b[0m\x1b[H\x1b[2J", 0), 0u);
+  for (const char* inside : {"a", "b", "c", "d", "e"}) EXPECT_NE(out.find(inside), std::string::npos) << inside;
+  EXPECT_NE(out.find("\x1b[24;75H"), std::string::npos);
+}
+
+// The last screen can be drawn anew without the model (the terminal was given back for a
+// stop, or changed its size while the program waits): everything, and the cursor as it was.
+TEST(ScreenRenderer, RenderAgainDrawsTheLastScreenWhole) {
+  Grid grid;
+  grid.at(5, 5) = {'x', 0x1F};
+  ScreenRenderer renderer;
+  std::string nothing;
+  renderer.RenderAgain(nothing);
+  EXPECT_EQ(nothing, "") << "nothing sent yet, nothing to draw";
+
+  std::string first;
+  renderer.Render(grid.cells, 3, 4, CursorShape::Normal, first);
+  std::string again;
+  renderer.RenderAgain(again);
+  EXPECT_EQ(again, first);
+  std::string unchanged;
+  renderer.Render(grid.cells, 3, 4, CursorShape::Normal, unchanged);
+  EXPECT_EQ(unchanged, "");
+}
+
 }  // namespace
 }  // namespace varnex

@@ -1,5 +1,6 @@
 #include "terminal/terminal_backend.h"
 
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 
 #include <gtest/gtest.h>
@@ -325,6 +326,107 @@ TEST(TerminalBackend, PresentAfterReleaseDrawsEverything) {
   backend.Present(screen, 1, 1, CursorShape::Hidden);
   pty.Mark("<4>");
   EXPECT_EQ(pty.ReadUntil("<4>"), "\a\x1b[3;3Hz");
+}
+
+// Colour unless NO_COLOR has a value or TERM says "dumb"; without colour the terminal is a
+// monochrome display, and its cells go out with no colour.
+TEST(TerminalBackend, ColoursUnlessNoColorOrADumbTerminal) {
+  const struct {
+    const char* no_color;
+    const char* term;
+    bool colours;
+  } cases[] = {
+      {nullptr, "xterm-256color", true}, {nullptr, nullptr, true},  {"", "xterm", true},
+      {"1", "xterm", false},             {"no", nullptr, false},    {nullptr, "dumb", false},
+      {nullptr, "dumb-ish", true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ColoursWanted(c.no_color, c.term), c.colours)
+        << (c.no_color ? c.no_color : "(unset)") << " " << (c.term ? c.term : "(unset)");
+  }
+
+  PtySession pty(80, 25);
+  ASSERT_TRUE(pty.ok());
+  TerminalBackend backend(pty.slave(), std::make_unique<StreamKeyInput>(-1), false);
+  EXPECT_TRUE(backend.Monochrome());
+  backend.Present(SmallScreen(), 1, 1, CursorShape::Hidden);
+  pty.Mark("<1>");
+  const std::string drawn = pty.ReadUntil("<1>");
+  EXPECT_TRUE(Contains(drawn, "╔═")) << "the cells stay";
+  EXPECT_FALSE(Contains(drawn, "\x1b[0;92")) << "no colours";
+  EXPECT_FALSE(Contains(drawn, ";44m"));
+}
+
+// While the program waits for a key, a continue after a stop takes raw mode again and draws
+// the screen anew, and a new terminal size draws it anew inside that size; the wait goes on.
+TEST(TerminalBackend, KeyWaitRedrawsAfterAContinueAndANewSize) {
+  PtySession pty(80, 25);
+  ASSERT_TRUE(pty.ok());
+  termios normal{};
+  ::tcgetattr(pty.slave(), &normal);
+  pty.Start([] {
+    std::unique_ptr<ConsoleBackend> backend = MakeProcessBackend();
+    backend->Present(SmallScreen(), 5, 24, CursorShape::Normal);
+    MarkStep("<drawn>");
+    std::optional<Key> key = backend->ReadKey();
+    if (!key || key->code != 'q') return 10;
+    backend->Release();
+    return 0;
+  });
+  EXPECT_TRUE(Contains(pty.ReadUntil("<drawn>"), "╔"));
+
+  // Someone set the terminal's normal modes while the program was stopped.
+  ASSERT_EQ(::tcsetattr(pty.slave(), TCSANOW, &normal), 0);
+  ::kill(pty.child(), SIGCONT);
+  const std::string resumed = pty.ReadUntil("\x1b[24;5H\x1b[?25h");
+  EXPECT_TRUE(Contains(resumed, "\x1b[2J")) << "drawn whole";
+  EXPECT_TRUE(Contains(resumed, "╔═"));
+  EXPECT_TRUE(Contains(resumed, "►"));
+  termios modes{};
+  ::tcgetattr(pty.slave(), &modes);
+  EXPECT_FALSE(modes.c_lflag & (ECHO | ICANON)) << "raw again";
+
+  winsize smaller{};
+  smaller.ws_col = 60;
+  smaller.ws_row = 20;
+  ASSERT_EQ(::ioctl(pty.slave(), TIOCSWINSZ, &smaller), 0);  // the kernel sends SIGWINCH
+  const std::string clipped = pty.ReadUntil("\x1b[?25h");
+  EXPECT_TRUE(Contains(clipped, "\x1b[2J"));
+  EXPECT_TRUE(Contains(clipped, "╔═"));
+  EXPECT_TRUE(Contains(clipped, "░"));
+  EXPECT_FALSE(Contains(clipped, "►")) << "row 24 lies outside 20 rows";
+  EXPECT_TRUE(Contains(clipped, "\x1b[20;5H")) << "the cursor inside the terminal";
+
+  pty.Type("q");
+  EXPECT_EQ(pty.Wait(), 0);
+}
+
+// Before a child program: the screen drawn whole on an erased terminal, then the terminal's
+// own colours and the cursor shown at the screen's cursor, not below it; keyboard modes back.
+TEST(TerminalBackend, ChildStartsOnTheScreenAtItsCursor) {
+  PtySession pty(80, 25);
+  ASSERT_TRUE(pty.ok());
+  termios before{};
+  ::tcgetattr(pty.slave(), &before);
+  pty.Start([] {
+    std::unique_ptr<ConsoleBackend> backend = MakeProcessBackend();
+    backend->Present(SmallScreen(), 5, 24, CursorShape::Hidden);
+    MarkStep("<1>");
+    backend->ReleaseForChild(Screen(25), 1, 1);
+    MarkStep("<child>");
+    return 0;
+  });
+  pty.ReadUntil("<1>");
+  const std::string handover = pty.ReadUntil("<child>");
+  EXPECT_EQ(handover.rfind("\x1b[0m\x1b[H\x1b[2J", 0), 0u) << handover.substr(0, 20);
+  EXPECT_FALSE(Contains(handover, "╔"));
+  const std::string tail = "\x1b[0m\x1b[1;1H\x1b[?25h";
+  ASSERT_GE(handover.size(), tail.size());
+  EXPECT_EQ(handover.substr(handover.size() - tail.size()), tail);
+  EXPECT_EQ(pty.Wait(), 0);
+  termios after{};
+  ::tcgetattr(pty.slave(), &after);
+  EXPECT_TRUE(SameModes(before, after));
 }
 
 }  // namespace
