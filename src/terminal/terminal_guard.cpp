@@ -149,7 +149,7 @@ void InstallTerminalGuard() {
 
   struct sigaction previous {};
   ::sigaction(SIGTSTP, nullptr, &previous);
-  // A shell without job control starts its children with SIGTSTP ignored: they are not to stop.
+  // A stop that whoever started us ignores stays ignored.
   if (previous.sa_handler != SIG_IGN) Install(SIGTSTP, OnStopSignal, SA_RESTART);
 
   for (int signal_number : {SIGTERM, SIGHUP}) {
