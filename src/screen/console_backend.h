@@ -39,9 +39,8 @@ class ConsoleBackend {
   virtual void Sleep(std::uint16_t ms) = 0;
   // The time, for presenting at a steady pace.
   virtual std::chrono::steady_clock::time_point Now() const { return std::chrono::steady_clock::now(); }
-  // A point in long work, never blocking: what came meanwhile is taken in (a typed Ctrl-C
-  // raises the break flag; after a stop and continue, or a new size, the terminal is taken
-  // over again and redrawn).
+  // A point in long work, never blocking: after a stop and continue, or a new terminal size,
+  // the terminal is taken over again and redrawn.
   virtual void Poll() {}
   // Gives the terminal back as it was found (modes, cursor, colours) at the end of the
   // program. Idempotent.
