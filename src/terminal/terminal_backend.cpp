@@ -106,6 +106,7 @@ void TerminalBackend::Present(const Screen& screen, int cursor_column, int curso
     return;
   }
   keys_->Poll();
+  // After a continue or at a new size the terminal's contents are not what was sent.
   if (TakeEvents()) renderer_.Invalidate();
   out_.clear();
   Render(screen, cursor_column, cursor_row, shape);
