@@ -1,15 +1,26 @@
 #include "driver/viewer_launch.h"
 
+#include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 
+#include "colorfile/byte_output.h"
+#include "colorfile/color_decoder.h"
+#include "colorfile/color_viewer.h"
+#include "colorfile/writers.h"
+#include "files/file_names.h"
+#include "files/io_error.h"
+#include "files/unique_fd.h"
 #include "report/window_set.h"
 #include "screen/colours.h"
+#include "screen/program_end.h"
 #include "screen/console.h"
 #include "screen/window.h"
 #include "text/char_set.h"
@@ -37,6 +48,45 @@ std::vector<std::string> Words(std::string_view text) {
 }
 
 void IgnoreHook(std::uint8_t, std::uint16_t) {}
+
+bool IsExecutableFile(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+bool OnPath(const std::string& program, std::string_view path_variable) {
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t colon = path_variable.find(':', from);
+    std::string dir(path_variable.substr(from, colon == std::string_view::npos ? std::string_view::npos : colon - from));
+    if (dir.empty()) dir = ".";  // an empty entry is the current directory
+    if (IsExecutableFile(dir + "/" + program)) return true;
+    if (colon == std::string_view::npos) return false;
+    from = colon + 1;
+  }
+}
+
+// The display file on the cleared screen, shown by the built-in viewer; without a terminal
+// its text goes to standard output. Like an outside viewer's, its failures are not reported
+// and its end (Ctrl-C included) ends the run as usual.
+void ShowBuiltIn(Console& console, std::string_view output_file) {
+  const std::string name = ResolveName(output_file);
+  UniqueFd file(::open(name.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!file.valid()) return;
+  try {
+    if (::isatty(STDOUT_FILENO)) {
+      ViewColorStream(console, file.get(), name);
+      return;
+    }
+    console.Flush();
+    FdOutput out(STDOUT_FILENO, "standard output");
+    const std::unique_ptr<ScreenSink> text = MakeTextWriter(out);
+    ReadColorStream(file.get(), name, *text);
+    out.Flush();
+  } catch (const ProgramEnd&) {
+  } catch (const IoError&) {
+  }
+}
 
 // Ctrl-C and Ctrl-\ belong to the child while it runs; ours are put back afterwards.
 class IgnoreInterrupts {
@@ -137,12 +187,37 @@ std::int16_t RunThroughInterpreter(Console& console, std::string_view command_li
   return static_cast<std::int16_t>(started);
 }
 
+ViewerPlan PlanViewer(std::string_view viewer_name, std::string_view interpreter, std::string_view path_variable) {
+  ViewerPlan plan{false, std::string(viewer_name)};
+  if (!IsPosixShell(interpreter)) return plan;
+  const std::size_t start = plan.viewer.find_first_not_of(' ');
+  if (start == std::string::npos) return plan;
+  const std::size_t end = std::min(plan.viewer.find(' ', start), plan.viewer.size());
+  const std::string program = plan.viewer.substr(start, end - start);
+  if (program.find('/') != std::string::npos) {
+    plan.built_in = !IsExecutableFile(program);
+    return plan;
+  }
+  const std::string in_board = ResolveName(program);
+  if (IsExecutableFile(in_board)) {
+    plan.viewer.replace(start, end - start, "./" + in_board);
+    return plan;
+  }
+  plan.built_in = !OnPath(program, path_variable);
+  return plan;
+}
+
 void LaunchViewer(Console& console, WindowSet& windows, const ConfigBlock& config) {
   DestroyWindow(windows.notice);
   console.SetBackground(kBlack);
   console.ClearScreen();
-  const std::string command_line =
-      std::string(config.ViewerName.view()) + " " + std::string(config.OutputFileName.view());
+  const char* path = std::getenv("PATH");
+  const ViewerPlan plan = PlanViewer(config.ViewerName.view(), CommandInterpreter(), path ? path : "");
+  if (plan.built_in) {
+    ShowBuiltIn(console, config.OutputFileName.view());
+    return;
+  }
+  const std::string command_line = plan.viewer + " " + std::string(config.OutputFileName.view());
   RunThroughInterpreter(console, std::string_view(command_line).substr(0, 255), IgnoreHook, true);
 }
 

@@ -36,6 +36,18 @@ std::string CommandInterpreter();
 std::int16_t RunThroughInterpreter(Console& console, std::string_view command_line, RunHook hook,
                                    bool through_interpreter);
 
+// How "/D" shows the display file when the interpreter is a POSIX shell, as DOS would have:
+// a viewer program found in the board directory (its name matched ignoring letter case) runs
+// from there, as DOS's interpreter looked in the current directory before the path; a viewer
+// found nowhere (neither there nor on the path) is replaced by the built-in viewer. Any other
+// interpreter gets the viewer's name as it stands.
+struct ViewerPlan {
+  bool built_in = false;
+  std::string viewer;  // the viewer's command for the interpreter
+};
+// path_variable: the value of PATH. The board directory is the current directory.
+ViewerPlan PlanViewer(std::string_view viewer_name, std::string_view interpreter, std::string_view path_variable);
+
 // The last step of a run with "/D": the notice leaves, the screen is cleared to black and the
 // viewer shows the display file. Its result is not used.
 void LaunchViewer(Console& console, WindowSet& windows, const ConfigBlock& config);

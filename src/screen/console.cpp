@@ -297,6 +297,11 @@ void Console::WaitForKey() {
   if (key) pending_.push_back(*key);
 }
 
+std::optional<Key> Console::ReadKey() {
+  Flush();
+  return NextKey();
+}
+
 void Console::Flush() {
   if (released_) return;
   last_flush_ = backend_->Now();

@@ -67,6 +67,8 @@ class Console {
   // Waits until a key is waiting and leaves it in the buffer. Without a terminal it ends at
   // once at the end of input.
   void WaitForKey();
+  // Waits for a key and takes it; none at the end of input.
+  std::optional<Key> ReadKey();
 
   void Flush();    // presents the model now
   // Presents the model when the last presentation is at least kRefreshInterval old; true

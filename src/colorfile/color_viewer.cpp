@@ -1,0 +1,111 @@
+#include "colorfile/color_viewer.h"
+
+#include <vector>
+
+#include "colorfile/color_decoder.h"
+
+namespace varnex {
+namespace {
+
+constexpr TextAttr kPromptAttribute = 0x70;  // black on grey, like a pager's prompt
+constexpr std::uint8_t kKeyEsc = 27;
+
+// Thrown by the viewer at q or Esc, caught where the viewing began.
+struct ViewerQuit {};
+
+class ConsoleViewer final : public ScreenSink {
+ public:
+  explicit ConsoleViewer(Console& console) : console_(console), rows_(console.rows()) { Clear(); }
+
+  void Put(Cell cell) override {
+    Screen& screen = console_.screen();
+    if (screen.contains(column_, row_)) screen.at(column_, row_) = cell;
+    ++column_;
+  }
+
+  void NewRow(RowBreak) override {
+    // A screenful of rows has come since the last wait: the new row waits first, so that no
+    // row leaves the screen unseen.
+    const bool screenful = fresh_rows_ >= rows_ - 1;
+    column_ = 1;
+    if (row_ < rows_) {
+      ++row_;
+    } else {
+      ScrollUp();
+    }
+    if (screenful) {
+      Wait();
+      fresh_rows_ = 0;
+    }
+    ++fresh_rows_;
+  }
+
+  void NewPage() override { Clear(); }
+
+  void Pause() override {
+    Wait();
+    fresh_rows_ = 1;
+  }
+
+  void End() override {
+    console_.MoveCursor(1, row_);
+    console_.Flush();
+  }
+
+ private:
+  void Clear() {
+    console_.FillRegion(1, 1, Screen::kColumns, rows_, ' ', kStartAttribute);
+    row_ = column_ = 1;
+    fresh_rows_ = 1;
+  }
+
+  void ScrollUp() {
+    Screen& screen = console_.screen();
+    for (int row = 1; row < rows_; ++row) {
+      for (int column = 1; column <= Screen::kColumns; ++column) screen.at(column, row) = screen.at(column, row + 1);
+    }
+    console_.FillRegion(1, rows_, Screen::kColumns, rows_, ' ', kStartAttribute);
+  }
+
+  void Wait() {
+    Screen& screen = console_.screen();
+    std::vector<Cell> saved;
+    for (int column = 1; column <= Screen::kColumns; ++column) saved.push_back(screen.at(column, rows_));
+    int column = 1;
+    for (char c : kViewerPrompt) {
+      if (column > Screen::kColumns) break;
+      screen.at(column++, rows_) = Cell{c, kPromptAttribute};
+    }
+    console_.NormalCursor();
+    console_.MoveCursor(column, rows_);
+    const std::optional<Key> key = console_.ReadKey();
+    console_.HideCursor();
+    for (int i = 1; i <= Screen::kColumns; ++i) screen.at(i, rows_) = saved[static_cast<std::size_t>(i - 1)];
+    // At the end of input no key comes: the viewing goes on to the end.
+    if (key && (key->code == 'q' || key->code == 'Q' || key->code == kKeyEsc)) {
+      console_.MoveCursor(1, row_);
+      console_.Flush();
+      throw ViewerQuit{};
+    }
+  }
+
+  Console& console_;
+  int rows_;
+  int row_ = 1, column_ = 1;  // where the next cell goes
+  int fresh_rows_ = 1;        // rows begun since the last wait, the current one included
+};
+
+}  // namespace
+
+void ViewColorStream(Console& console, int fd, const std::string& name) {
+  console.HideCursor();
+  ConsoleViewer viewer(console);
+  try {
+    ReadColorStream(fd, name, viewer);
+  } catch (const ViewerQuit&) {
+    // q or Esc: the screen stays as it is.
+  }
+  console.NormalCursor();
+}
+
+}  // namespace varnex
