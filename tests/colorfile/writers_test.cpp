@@ -1,0 +1,129 @@
+// The bytes of each format for small sources, as the formats' descriptions give them.
+
+#include "colorfile/writers.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "colorfile/color_decoder.h"
+
+namespace varnex {
+namespace {
+
+std::string Convert(std::string_view source, OutputFormat format, const WriterOptions& options = {}) {
+  StringOutput out;
+  const std::unique_ptr<ScreenSink> writer = MakeWriter(format, out, options);
+  ColorDecoder decoder(*writer);
+  decoder.Feed(source);
+  decoder.Finish();
+  return out.text;
+}
+
+TEST(Writers, FormatNames) {
+  EXPECT_EQ(FormatByName("ctrl-a"), OutputFormat::kCtrlA);
+  EXPECT_EQ(FormatByName("html"), OutputFormat::kHtml);
+  EXPECT_EQ(FormatByName("ANSI"), std::nullopt);
+  EXPECT_EQ(FormatByName("ans"), std::nullopt);
+  EXPECT_EQ(FormatNames(), "ansi, pipe, ctrl-a, pcboard, html, text");
+}
+
+TEST(Writers, CodesOfEachFormat) {
+  struct Case {
+    OutputFormat format;
+    std::string source;
+    std::string expected;
+  };
+  const std::string esc = "\x1b[";
+  const std::vector<Case> cases = {
+      // ANSI: bold for a bright foreground, blink for the blink bit; the clear; no wait; the
+      // reset at the end.
+      {OutputFormat::kAnsi, "@1E@x@9F@y", esc + "0;1;33;44mx" + esc + "0;1;5;37;44my" + esc + "0m"},
+      {OutputFormat::kAnsi, "@04@a\r\n@PAUSE@@CLS@b", esc + "0;31;40ma\r\n" + esc + "0m" + esc + "2J" + esc + "1;1H" + esc + "0;31;40mb" + esc + "0m"},
+      // Pipe codes: foreground and background separately, only what changes.
+      {OutputFormat::kPipe, "@1E@x@1F@y@9F@z", "|14|17x|15y|25z"},
+      {OutputFormat::kPipe, "a@CLS@b@PAUSE@", "|07|16a|CL|07|16b|PA"},
+      // A "|" of the text is kept from reading as a code.
+      {OutputFormat::kPipe, "|12", "|07|16||0712"},
+      // Ctrl-A: normal first, then bright, the letter, the background digit, blink.
+      {OutputFormat::kCtrlA, "@1E@x", "\x01N\x01H\x01Y\x01" "4x"},
+      {OutputFormat::kCtrlA, "@C2@x@07@y", "\x01N\x01G\x01" "1\x01Ix\x01N\x01Wy"},
+      {OutputFormat::kCtrlA, "a@CLS@@PAUSE@\x01", "\x01N\x01Wa\x01L\x01P\x01N\x01W?"},
+      // PCBoard: the attribute byte in hexadecimal; an "@" of the text is kept from a code.
+      {OutputFormat::kPcboard, "@1E@x@CLS@@PAUSE@", "@X1Ex@CLS@@PAUSE@"},
+      {OutputFormat::kPcboard, "@X1F", "@X07@@X07X1F"},
+      // Text: glyphs in UTF-8, a form feed for the clear.
+      {OutputFormat::kText, "@1A@\xC9\xCD@0F@\r\n@PAUSE@@CLS@\x10", "\xE2\x95\x94\xE2\x95\x90\n\f\xE2\x96\xBA"},
+      // Codes a terminal would act on are shown as "?" in the byte formats.
+      {OutputFormat::kAnsi, "\x1b\x07\x08\t\x0c\x10", esc + "0;37;40m?????\x10" + esc + "0m"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Convert(c.source, c.format), c.expected) << c.source;
+}
+
+// A row of exactly 80 columns: the line end after it is left out, since a DOS terminal has
+// moved on by itself; an empty line after it gets a grey blank and a backspace first, which
+// lands every kind of terminal at the start of the new row.
+TEST(Writers, RowsOfEightyColumns) {
+  const std::string full(80, 'x');
+  const std::string esc = "\x1b[";
+  EXPECT_EQ(Convert(full + "\r\ny", OutputFormat::kAnsi), esc + "0;37;40m" + full + "y" + esc + "0m");
+  EXPECT_EQ(Convert(full + "\r\n\r\ny", OutputFormat::kAnsi), esc + "0;37;40m" + full + " \b\r\ny" + esc + "0m");
+  EXPECT_EQ(Convert("@1F@" + full + "\r\n\r\n", OutputFormat::kPipe), "|15|17" + full + "|07|16 \b\r\n");
+  // A longer line wraps by itself.
+  EXPECT_EQ(Convert(full + "yz\r\n", OutputFormat::kAnsi), esc + "0;37;40m" + full + "yz\r\n" + esc + "0m");
+  // The text format breaks where the screen does.
+  EXPECT_EQ(Convert(full + "yz", OutputFormat::kText), full + "\nyz");
+}
+
+TEST(Writers, AnsiSauceRecord) {
+  WriterOptions options;
+  options.title = "Heron Point \xE2\x95\x90 bulletin";  // "═" in UTF-8
+  EXPECT_EQ(Convert("x", OutputFormat::kAnsi, options).find('\x1a'), std::string::npos) << "only with --sauce";
+  options.sauce = true;
+  const std::string ansi = Convert("@1F@x\r\ny", OutputFormat::kAnsi, options);
+  ASSERT_GT(ansi.size(), 129u);
+  const std::string art = ansi.substr(0, ansi.size() - 129);
+  EXPECT_EQ(art, "\x1b[0;1;37;44mx\r\ny\x1b[0m");
+  EXPECT_EQ(ansi[art.size()], '\x1a');
+  const std::string record = ansi.substr(art.size() + 1);
+  ASSERT_EQ(record.size(), 128u);
+  const auto u16 = [&](std::size_t at) { return static_cast<unsigned char>(record[at]) | (static_cast<unsigned char>(record[at + 1]) << 8); };
+  EXPECT_EQ(record.substr(0, 7), "SAUCE00");
+  EXPECT_EQ(record.substr(7, 35), "Heron Point \xCD bulletin" + std::string(35 - 22, ' '));
+  EXPECT_EQ(record.substr(42, 40), std::string(40, ' '));  // author and group
+  EXPECT_EQ(u16(90) | (u16(92) << 16), static_cast<int>(art.size()));
+  EXPECT_EQ(record[94], 1);  // character data
+  EXPECT_EQ(record[95], 1);  // ANSi
+  EXPECT_EQ(u16(96), 80);    // columns
+  EXPECT_EQ(u16(98), 2);     // rows
+  EXPECT_EQ(record.substr(106, 7), "IBM VGA");
+}
+
+TEST(Writers, HtmlPage) {
+  WriterOptions options;
+  options.title = "Heron <Point> & \"friends\"";
+  const std::string html = Convert("@CLS@\r\n@1A@\xC9<&>@0F@\r\n@CLS@@9E@x@PAUSE@", OutputFormat::kHtml, options);
+  EXPECT_TRUE(html.starts_with("<!DOCTYPE html>\n"));
+  EXPECT_NE(html.find("<meta charset=\"utf-8\">"), std::string::npos);
+  EXPECT_NE(html.find("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"), std::string::npos);
+  EXPECT_NE(html.find("<title>Heron &lt;Point&gt; &amp; &quot;friends&quot;</title>"), std::string::npos);
+  // Standalone: no scripts, nothing fetched from elsewhere.
+  EXPECT_EQ(html.find("<script"), std::string::npos);
+  EXPECT_EQ(html.find("http"), std::string::npos);
+  EXPECT_EQ(html.find("url("), std::string::npos);
+  // The palette: bright yellow (14) and blue (1) among the 16.
+  EXPECT_NE(html.find(".f14{color:#ffff55}"), std::string::npos);
+  EXPECT_NE(html.find(".b1{background:#0000aa}"), std::string::npos);
+  // The empty page before the first clear has no block; the two others have one each, the
+  // first with its empty first row.
+  EXPECT_NE(html.find("<pre class=\"screen\">\n<span class=\"f10 b1\">\xE2\x95\x94&lt;&amp;&gt;</span></pre>\n"),
+            std::string::npos);
+  EXPECT_NE(html.find("<pre class=\"screen\"><span class=\"f14 b1 k\">x</span></pre>\n"), std::string::npos);
+  std::size_t blocks = 0;
+  for (std::size_t at = 0; (at = html.find("<pre", at)) != std::string::npos; ++at) ++blocks;
+  EXPECT_EQ(blocks, 2u);
+  EXPECT_TRUE(html.ends_with("</main>\n</body>\n</html>\n"));
+}
+
+}  // namespace
+}  // namespace varnex
