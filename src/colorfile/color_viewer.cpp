@@ -24,18 +24,17 @@ class ConsoleViewer final : public ScreenSink {
   }
 
   void NewRow(RowBreak) override {
-    // A screenful of rows has come since the last wait: the new row waits first, so that no
-    // row leaves the screen unseen.
-    const bool screenful = fresh_rows_ >= rows_ - 1;
     column_ = 1;
     if (row_ < rows_) {
       ++row_;
     } else {
+      // The top row is about to leave the screen: when it has not been seen yet (a whole
+      // screenful came since the last wait), wait first.
+      if (fresh_rows_ >= rows_) {
+        Wait();
+        fresh_rows_ = 1;  // the bottom row was under the prompt
+      }
       ScrollUp();
-    }
-    if (screenful) {
-      Wait();
-      fresh_rows_ = 0;
     }
     ++fresh_rows_;
   }
@@ -44,7 +43,7 @@ class ConsoleViewer final : public ScreenSink {
 
   void Pause() override {
     Wait();
-    fresh_rows_ = 1;
+    fresh_rows_ = row_ == rows_ ? 1 : 0;  // only a bottom row was under the prompt
   }
 
   void End() override {
