@@ -15,6 +15,7 @@
 #include "colorfile/color_viewer.h"
 #include "colorfile/writers.h"
 #include "files/io_error.h"
+#include "files/replacement_file.h"
 #include "files/unique_fd.h"
 #include "screen/console.h"
 #include "screen/program_end.h"
@@ -23,7 +24,6 @@
 #include "terminal/terminal_guard.h"
 #include "terminal/tty_key_input.h"
 #include "vxview/command_line.h"
-#include "vxview/replacement_output.h"
 
 namespace varnex {
 namespace {
@@ -102,9 +102,10 @@ int Convert(const VxviewOptions& options, OutputFormat format, const Input& inpu
   writer_options.title = options.title ? *options.title : (options.input == "-" ? input.name : BaseName(options.input));
   writer_options.sauce = options.sauce;
   try {
-    std::unique_ptr<ReplacementOutputFile> file;
-    if (!options.output.empty()) file = std::make_unique<ReplacementOutputFile>(options.output);
-    FdOutput out(file ? file->fd() : STDOUT_FILENO, file ? file->target() : "standard output");
+    // -o FILE is replaced whole or not at all, as VARNEX's own display file is.
+    std::optional<ReplacementFile> file;
+    if (!options.output.empty()) file.emplace(options.output);
+    FdOutput out(file ? file->fd() : STDOUT_FILENO, file ? file->name() : "standard output");
     const std::unique_ptr<ScreenSink> writer = MakeWriter(format, out, writer_options);
     ReadColorStream(input.fd, input.name, *writer);
     out.Flush();
