@@ -27,3 +27,21 @@ varnex_jobs() {
   n=$(nproc 2>/dev/null || echo 2)
   echo "$n"
 }
+
+# Packages that some tests use and that skip themselves without them: Chromium opens the HTML
+# page vxview writes, libpng reads its screenshot. As root they are installed with apt-get;
+# otherwise, or when the installation fails, the script says so and the build goes on.
+varnex_want_packages() {
+  wanted=""
+  command -v chromium >/dev/null 2>&1 || wanted="$wanted chromium"
+  [ -f /usr/include/png.h ] || wanted="$wanted libpng-dev"
+  [ -z "$wanted" ] && return 0
+  if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
+    echo "Installing for the browser tests:$wanted"
+    if apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q $wanted; then
+      return 0
+    fi
+  fi
+  echo "The browser tests of the HTML page skip themselves without:$wanted"
+  echo "Install them with:  sudo apt-get install$wanted"
+}

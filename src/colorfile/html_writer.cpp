@@ -48,6 +48,8 @@ std::string StyleSheet() {
       "font-family:\"DejaVu Sans Mono\",\"Liberation Mono\",Menlo,Consolas,\"Courier New\",monospace;"
       "font-size:min(16px,calc((100vw - 16px) / 49));line-height:1.2;"
       "width:80ch;max-width:100%;overflow-x:auto;white-space:pre}\n"
+      // Each row's spans fill the whole line, so that no gap shows between the rows' colours.
+      ".screen span{display:inline-block;height:1.2em;vertical-align:top}\n"
       ".k{animation:vx-blink 1s step-end infinite}\n"
       "@keyframes vx-blink{50%{color:transparent}}\n"
       "@media (prefers-reduced-motion:reduce){.k{animation:none}}\n";

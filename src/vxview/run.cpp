@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "colorfile/byte_output.h"
 #include "colorfile/color_decoder.h"
