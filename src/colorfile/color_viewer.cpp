@@ -24,6 +24,7 @@ class ConsoleViewer final : public ScreenSink {
   }
 
   void NewRow(RowBreak) override {
+    console_.Poll();  // a Ctrl-C ends a long file even where no wait comes
     column_ = 1;
     if (row_ < rows_) {
       ++row_;
