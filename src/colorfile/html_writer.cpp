@@ -71,6 +71,10 @@ class HtmlWriter final : public ScreenSink {
     AppendEscaped(options.title, head);
     head += "</title>\n<style>\n" + StyleSheet() + "</style>\n</head>\n<body>\n<main>\n";
     out_.Write(head);
+    for (int attr = 0; attr < 256; ++attr) {
+      span_tags_[static_cast<std::size_t>(attr)] = "<span class=\"f" + std::to_string(attr & 0x0F) + " b" +
+                                                   std::to_string((attr >> 4) & 0x07) + ((attr & 0x80) ? " k" : "") + "\">";
+    }
   }
 
   void Put(Cell cell) override {
@@ -82,9 +86,7 @@ class HtmlWriter final : public ScreenSink {
     for (; rows_pending_ > 0; --rows_pending_) out_.Write("\n");
     if (span_attr_ != cell.attr) {
       CloseSpan();
-      std::string open = "<span class=\"f" + std::to_string(cell.attr & 0x0F) + " b" +
-                         std::to_string((cell.attr >> 4) & 0x07) + ((cell.attr & 0x80) ? " k" : "") + "\">";
-      out_.Write(open);
+      out_.Write(span_tags_[cell.attr]);
       span_attr_ = cell.attr;
     }
     piece_.clear();
@@ -120,6 +122,7 @@ class HtmlWriter final : public ScreenSink {
   long rows_pending_ = 0;
   std::optional<TextAttr> span_attr_;
   std::string piece_;
+  std::array<std::string, 256> span_tags_;  // the opening tag for each attribute
 };
 
 }  // namespace
