@@ -71,6 +71,8 @@ class AnsiWriter final : public CodedWriter {
   std::string ClearCode() const override { return "\x1b[0m\x1b[2J\x1b[1;1H"; }
   std::optional<TextAttr> AttributeAfterClear() const override { return kStartAttribute; }
   std::string PauseCode() const override { return {}; }
+  // ANSI renderers draw a backspace as its glyph; the cursor goes back by CUB instead.
+  std::string_view StepBack() const override { return "\x1b[D"; }
   std::string Trailer() override {
     std::string trailer = "\x1b[0m";
     if (options_.sauce) {

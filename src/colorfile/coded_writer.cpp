@@ -47,7 +47,8 @@ void CodedWriter::NewRow(RowBreak why) {
   if (full_row_pending_) {
     full_row_pending_ = false;
     SetAttribute(kStartAttribute);
-    Emit(" \b");
+    Emit(" ");
+    Emit(StepBack());
   }
   Emit("\r\n");
 }

@@ -6,7 +6,7 @@
 // Rows of exactly 80 columns: DOS-style terminals move to the next row as the 80th column is
 // written, others only when the next character comes. So the line end after a full row is
 // left out (the terminal has moved, or will move, by itself); when another line end follows
-// at once, a grey blank and a backspace are written first, which lands both kinds of terminal
+// at once, a grey blank and a step back are written first, which lands both kinds of terminal
 // at the start of the new row, and the line end is written from there.
 
 #include <cstdint>
@@ -42,6 +42,8 @@ class CodedWriter : public ScreenSink {
   virtual std::string PauseCode() const = 0;
   // A visible character, the colours already in force.
   virtual std::string Character(char c, TextAttr attr) const;
+  // One column back: a backspace, which every terminal obeys.
+  virtual std::string_view StepBack() const { return "\b"; }
   // What closes the file.
   virtual std::string Trailer() { return {}; }
 

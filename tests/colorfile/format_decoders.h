@@ -89,7 +89,7 @@ inline bool TerminalControl(DosTerminal& terminal, char c) {
 
 // ANSI (ECMA-48 as DOS's ANSI.SYS reads it): ESC [ parameters final byte. SGR: 0 reset, 1 bold
 // (bright foreground), 5 blink, 22 and 25 their ends, 30-37 foreground, 40-47 background;
-// ED (J) with 2 clears the screen; CUP (H) moves the cursor. A code 26 ends the art (a SAUCE
+// ED (J) with 2 clears the screen; CUP (H) moves the cursor, CUB (D) moves it left. A code 26 ends the art (a SAUCE
 // record may follow).
 inline Pages DecodeAnsi(std::string_view bytes) {
   // SGR colour numbers in the order black, red, green, yellow, blue, magenta, cyan, white; the
@@ -142,6 +142,8 @@ inline Pages DecodeAnsi(std::string_view bytes) {
         update();
       } else if (final == 'J' && !params.empty() && params[0] == 2) {
         terminal.Clear();
+      } else if (final == 'D') {
+        for (int n = params.empty() || params[0] == 0 ? 1 : params[0]; n > 0; --n) terminal.Backspace();
       } else if (final == 'H') {
         const int row = params.size() > 0 && params[0] > 0 ? params[0] : 1;
         const int column = params.size() > 1 && params[1] > 0 ? params[1] : 1;

@@ -61,13 +61,14 @@ TEST(Writers, CodesOfEachFormat) {
 }
 
 // A row of exactly 80 columns: the line end after it is left out, since a DOS terminal has
-// moved on by itself; an empty line after it gets a grey blank and a backspace first, which
-// lands every kind of terminal at the start of the new row.
+// moved on by itself; an empty line after it gets a grey blank and a step back first (CUB in
+// ANSI, which renderers obey, a backspace elsewhere), which lands every kind of terminal at
+// the start of the new row.
 TEST(Writers, RowsOfEightyColumns) {
   const std::string full(80, 'x');
   const std::string esc = "\x1b[";
   EXPECT_EQ(Convert(full + "\r\ny", OutputFormat::kAnsi), esc + "0;37;40m" + full + "y" + esc + "0m");
-  EXPECT_EQ(Convert(full + "\r\n\r\ny", OutputFormat::kAnsi), esc + "0;37;40m" + full + " \b\r\ny" + esc + "0m");
+  EXPECT_EQ(Convert(full + "\r\n\r\ny", OutputFormat::kAnsi), esc + "0;37;40m" + full + " " + esc + "D\r\ny" + esc + "0m");
   EXPECT_EQ(Convert("@1F@" + full + "\r\n\r\n", OutputFormat::kPipe), "|15|17" + full + "|07|16 \b\r\n");
   // A longer line wraps by itself.
   EXPECT_EQ(Convert(full + "yz\r\n", OutputFormat::kAnsi), esc + "0;37;40m" + full + "yz\r\n" + esc + "0m");
