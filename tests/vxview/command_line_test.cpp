@@ -1,6 +1,11 @@
 // vxview's command line and exit codes, run as a user would (no terminal).
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -149,6 +154,49 @@ TEST(VxviewProgram, WriteFailure) {
   const VxviewResult run = RunVxviewProgram({"--to", "html", file}, "/dev/null", "/dev/full");
   EXPECT_EQ(run.exit_code, 74);
   EXPECT_EQ(run.err, "vxview: standard output: No space left on device\n");
+}
+
+}  // namespace
+}  // namespace varnex::testing
+
+namespace varnex::testing {
+namespace {
+
+// A conversion to -o ended by a signal leaves the old file and no temporary one.
+TEST(VxviewProgram, SignalDuringOutputLeavesTheOldFile) {
+  ScratchDir dir;
+  const std::string fifo = dir.file("input.fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string target = dir.Write("varnex.txt", "old bulletin");
+  for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+    std::vector<std::string> words = {VXVIEW_EXE, "--to", "text", "-o", target, fifo};
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(::posix_spawn(&pid, VXVIEW_EXE, nullptr, nullptr, argv.data(), environ), 0);
+    // The input is open and half written: vxview has made its temporary and waits for more.
+    const int writer = ::open(fifo.c_str(), O_WRONLY);
+    ASSERT_GE(writer, 0);
+    ASSERT_GT(::write(writer, "@1F@half a line", 15), 0);
+    bool temporary = false;
+    for (int i = 0; i < 1000 && !temporary; ++i) {
+      for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        temporary |= entry.path().filename().string().starts_with(".varnex.txt.");
+      }
+      if (!temporary) ::usleep(10000);
+    }
+    EXPECT_TRUE(temporary);
+    ::kill(pid, signal_number);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ::close(writer);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << signal_number;
+    EXPECT_EQ(ReadFile(target), "old bulletin");
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+      EXPECT_FALSE(entry.path().filename().string().starts_with(".varnex.txt.")) << entry.path();
+    }
+  }
 }
 
 }  // namespace
