@@ -1,6 +1,7 @@
 // vxview on a pseudo-terminal: the pages and their waits come in order, q ends at once,
 // Ctrl-C ends with 130, and every end gives the terminal back as it was.
 
+#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -86,6 +87,13 @@ TEST_F(ViewerOnATerminal, CtrlCEndsWith130) {
   pty_.ReadUntil(kPrompt);
   pty_.Type("\x03");
   EXPECT_EQ(pty_.Wait(), 130);
+  ExpectRestored(pty_.ReadUntil("no such marker", 500));
+}
+
+TEST_F(ViewerOnATerminal, SigtermEndsWithTheTerminalGivenBack) {
+  pty_.ReadUntil(kPrompt);
+  ::kill(pty_.child(), SIGTERM);
+  EXPECT_EQ(pty_.Wait(), 128 + SIGTERM);
   ExpectRestored(pty_.ReadUntil("no such marker", 500));
 }
 
