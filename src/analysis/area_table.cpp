@@ -53,11 +53,4 @@ void AreaTable::AddTossed(std::string_view tag, std::int32_t count) {
   AddHits(index_.Find(tag), count);
 }
 
-void AreaTable::AddMoreHits(const TagIndex::Hits& hits, std::int32_t count) {
-  for (const TagIndex::Hit hit : index_.more(hits)) {
-    std::int32_t& tossed = slots_[hit.slot].tossed;
-    tossed = WrapAddTimes(tossed, count, hit.times);
-  }
-}
-
 }  // namespace varnex

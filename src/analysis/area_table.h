@@ -14,6 +14,21 @@ namespace varnex {
 
 inline constexpr char PASSTHROUGH_MARK = '\x7f';
 
+// A tag's hits applied to per-slot counts: count_of(slot) is the count of the 0-based slot.
+template <typename CountOf>
+inline void AddTagHits(const TagIndex& index, const TagIndex::Hits& hits, std::int32_t count, CountOf&& count_of) {
+  // The first hit is added whatever it is (one for a tag that matches nothing adds 0 to slot
+  // 1), the rest, seldom any, one by one.
+  std::int32_t& first = count_of(hits.first.slot);
+  first = WrapAddTimes(first, count, hits.first.times);
+  if (hits.more_count != 0) [[unlikely]] {
+    for (const TagIndex::Hit hit : index.more(hits)) {
+      std::int32_t& tossed = count_of(hit.slot);
+      tossed = WrapAddTimes(tossed, count, hit.times);
+    }
+  }
+}
+
 struct AreaEntry {
   BoundedText<30> tag;
   std::int32_t tossed = 0;
@@ -41,6 +56,17 @@ class AreaTable {
     AddHits(index_.FindPadded(tag), count);
   }
 
+  // The index from tags to slots, for counts gathered apart from the table (AreaTally); valid
+  // until the tags change.
+  const TagIndex& index() {
+    if (index_stale_) RefreshIndex();
+    return index_;
+  }
+  // Adds counts gathered apart, slot by slot.
+  void AddCounts(const std::array<std::int32_t, kSlots>& counts) {
+    for (std::size_t i = 0; i < slots_.size(); ++i) slots_[i].tossed = WrapAdd(slots_[i].tossed, counts[i]);
+  }
+
   // Slots 1 to 100.
   const AreaEntry& slot(int number) const { return slots_[static_cast<std::size_t>(number - 1)]; }
   void SetTag(int number, std::string_view tag);
@@ -50,19 +76,30 @@ class AreaTable {
 
  private:
   void RefreshIndex();  // rebuilds the tag index after the tags changed
-  // The first hit is added whatever it is (one for a tag that matches nothing adds 0 to slot
-  // 1), the rest, seldom any, one by one.
   void AddHits(const TagIndex::Hits& hits, std::int32_t count) {
-    std::int32_t& first = slots_[hits.first.slot].tossed;
-    first = WrapAddTimes(first, count, hits.first.times);
-    if (hits.more_count != 0) AddMoreHits(hits, count);
+    AddTagHits(index_, hits, count, [this](std::size_t slot) -> std::int32_t& { return slots_[slot].tossed; });
   }
-  void AddMoreHits(const TagIndex::Hits& hits, std::int32_t count);
 
   std::array<AreaEntry, kSlots> slots_{};
   std::int32_t area_count_ = 0;
   TagIndex index_;
   bool index_stale_ = true;
+};
+
+// Tossed counts per slot gathered apart from the table, as AddTossedPadded would add them, by
+// one part of a scan that runs on several threads; the table takes them with AddCounts.
+class AreaTally {
+ public:
+  explicit AreaTally(const TagIndex& index) : index_(&index) {}
+  void AddTossedPadded(std::string_view tag, std::int32_t count) {
+    AddTagHits(*index_, index_->FindPadded(tag), count, [this](std::size_t slot) -> std::int32_t& { return counts_[slot]; });
+  }
+  void Clear() { counts_.fill(0); }
+  const std::array<std::int32_t, AreaTable::kSlots>& counts() const { return counts_; }
+
+ private:
+  const TagIndex* index_;
+  std::array<std::int32_t, AreaTable::kSlots> counts_{};
 };
 
 }  // namespace varnex

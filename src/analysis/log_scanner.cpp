@@ -1,168 +1,32 @@
 #include "analysis/log_scanner.h"
 
-#include <string_view>
+#include <sched.h>
 
-#include "analysis/keyword_match.h"
-#include "analysis/line_words.h"
-#include "analysis/plain_count.h"
-#include "analysis/wrap_add.h"
+#include <algorithm>
+
+#include "analysis/scan_lines.h"
 #include "files/text_file.h"
-#include "text/byte_mask.h"
-#include "text/text.h"
 
 namespace varnex {
 namespace {
 
-// Every line the scan looks at comes from TextFileReader, which keeps room behind each line:
-// keywords, counts and tags are read in loads of a fixed size from where they begin.
-static_assert(TextFileReader::kLinePadding >= 64 && TextFileReader::kLinePadding >= TagIndex::kPaddedBytes &&
-              TextFileReader::kLinePadding >= Keyword::kMaxSize);
+using scan_lines::SessionSteps;
 
-constexpr std::size_t kKeyLength = 10;
+// Below this many bytes the threads cost more than they save (starting them, reading each
+// chunk's edges twice): the log is scanned in order.
+constexpr std::uint64_t kChunkedFrom = 8u << 20;
+// Chunks small enough that every thread gets several (one slow thread holds up less of the
+// fold) and the calling thread hears of progress often; large enough that their edges cost
+// nothing.
+constexpr std::uint64_t kMinChunk = 1u << 20, kMaxChunk = 16u << 20;
+constexpr unsigned kChunksPerThread = 4;
 
-constexpr Keyword kStartTime("START TIME");
-// "STOP TIME" must be followed by at least one more blank: the nine characters alone are not
-// a STOP TIME line.
-constexpr Keyword kStopTime("STOP TIME ");
-constexpr Keyword kDuplicate("DUPLICATE");
-constexpr Keyword kNetmail("NETMAIL");
-constexpr Keyword kExtracted("EXTRACTED");
-constexpr Keyword kTossed("TOSSED");
-
-// The line key, the first ten characters in capitals (nothing trimmed first), equals key.
-// Most lines are told apart by their first character: the key's letter in either case, or a
-// code of 128 or more (which the capitals mapping may turn into it), must stand there.
-inline bool KeyEquals(std::string_view line, const Keyword& key) {
-  if (line.size() < kKeyLength) return false;
-  const auto first = static_cast<unsigned char>(line.front());
-  if ((first | 0x20) != (key.text().front() | 0x20) && first < 128) return false;
-  return key.MatchesAt(line.data());
+unsigned AvailableCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+  return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
 }
-
-// The words of a line of at most 64 characters, read off two masks of its positions: the
-// first characters of its words and their last characters. The n-th bit of one and the n-th
-// bit of the other belong to the same word.
-class ShortLineWords {
- public:
-  static constexpr std::size_t kMaxLength = 64;
-
-  explicit ShortLineWords(std::string_view line) : line_(line.data()) {
-    std::uint64_t word_bits = ~EqualMask64(line_, ' ');
-    if (line.size() < 64) word_bits &= (std::uint64_t{1} << line.size()) - 1;
-    starts_ = word_bits & ~(word_bits << 1);
-    ends_ = word_bits & ~(word_bits >> 1);
-  }
-
-  bool More() const { return starts_ != 0; }
-  // The next word; only when there is More.
-  std::string_view Next() {
-    const std::size_t start = LowestSetBit(starts_);
-    const std::size_t end = LowestSetBit(ends_) + 1;
-    Skip();
-    return std::string_view(line_ + start, end - start);
-  }
-  // Past the next word (none left: nothing changes).
-  void Skip() {
-    starts_ &= starts_ - 1;
-    ends_ &= ends_ - 1;
-  }
-
- private:
-  const char* line_;
-  std::uint64_t starts_, ends_;
-};
-
-struct SessionScan {
-  RunTotals& totals;
-  SessionCounters& session;
-  AreaTable& areas;
-  ScanSink& sink;
-
-  void Open(std::string_view line) {
-    totals.sessions = WrapAdd(totals.sessions, 1);
-    const std::string_view date = Date(line);
-    totals.last_date = date;
-    if (totals.sessions == 1) totals.first_date = date;
-    session = SessionCounters{};
-  }
-
-  // Word 4 of a START TIME line.
-  static std::string_view Date(std::string_view line) {
-    if (line.size() > ShortLineWords::kMaxLength) return LineWords(line, 4)[4];
-    ShortLineWords words(line);
-    words.Skip();
-    words.Skip();
-    words.Skip();
-    return words.More() ? words.Next() : std::string_view();
-  }
-
-  // One line inside the session: word 3 makes a duplicate line; a "#" line's word 3 may make
-  // it a netmail line, its word 5 is the kind, its word 8 the area; the count is word 2. Every
-  // test needs word 3, so a line of fewer than three words counts nothing.
-  [[gnu::always_inline]] void Line(std::string_view line) {
-    if (line.size() > ShortLineWords::kMaxLength) return LongLine(line);
-    ShortLineWords words(line);
-    words.Skip();
-    ShortLineWords from_count = words;  // word 2 is taken only when it is needed
-    words.Skip();
-    if (!words.More()) return;
-    const std::string_view third = words.Next();
-    const bool duplicate = kDuplicate.Matches(third);
-    if (line.front() != '#') {
-      if (duplicate) Counts(from_count.Next(), true, false, false, {});
-      return;
-    }
-    const std::string_view count = from_count.Next();
-    if (kNetmail.Matches(third)) totals.netmail = WrapAdd(totals.netmail, 1);
-    words.Skip();
-    std::string_view kind, tag;
-    if (words.More()) kind = words.Next();
-    const bool tossed = kTossed.Matches(kind);
-    const bool extracted = !tossed && kExtracted.Matches(kind);
-    if (tossed) {
-      words.Skip();
-      words.Skip();
-      if (words.More()) tag = words.Next();
-    }
-    if (duplicate | tossed | extracted) Counts(count, duplicate, tossed, extracted, tag);
-  }
-
-  // A line of more than 64 characters: the words from LineWords, the same tests.
-  [[gnu::noinline]] void LongLine(std::string_view line) {
-    const bool hash = line.front() == '#';
-    const LineWords words(line, hash ? LineWords::kMaxWords : 3);
-    const bool duplicate = kDuplicate.Matches(words[3]);
-    const bool tossed = hash && kTossed.Matches(words[5]);
-    const bool extracted = hash && kExtracted.Matches(words[5]);
-    if (hash && kNetmail.Matches(words[3])) totals.netmail = WrapAdd(totals.netmail, 1);
-    if (duplicate || tossed || extracted) Counts(words[2], duplicate, tossed, extracted, words[8]);
-  }
-
-  // The count read once and used for each test that holds, in the order duplicate, then the
-  // kind; a count that is no number is reported for each of them.
-  void Counts(std::string_view count_word, bool duplicate, bool tossed, bool extracted, std::string_view tag) {
-    std::int32_t count = 0;
-    if (!ReadPlainCount(count_word, count) && !ParseLong(count_word, count)) [[unlikely]] {
-      for (int uses = duplicate + (tossed || extracted); uses > 0; --uses) sink.MalformedCount(count_word);
-      return;
-    }
-    if (duplicate) session.duplicates = WrapAdd(session.duplicates, count);
-    if (tossed) {
-      session.tossed = WrapAdd(session.tossed, count);
-      // A line too short to name an area still counts for the session, but its empty tag
-      // would otherwise add to every unfilled slot.
-      if (!tag.empty()) areas.AddTossedPadded(tag, count);
-    } else if (extracted) {
-      session.extracted = WrapAdd(session.extracted, count);
-    }
-  }
-
-  void Close() {
-    totals.tossed = WrapAdd(totals.tossed, session.tossed);
-    totals.extracted = WrapAdd(totals.extracted, session.extracted);
-    totals.duplicates = WrapAdd(totals.duplicates, session.duplicates);
-  }
-};
 
 }  // namespace
 
@@ -171,32 +35,46 @@ void ClearCounters(RunTotals& totals, SessionCounters& session) {
   session = SessionCounters{};
 }
 
-// Outside a session only START TIME lines matter; inside one every line is tested, and a STOP
-// TIME line, tested like the others first, closes it. The end of the file closes an open
-// session too. (A START TIME line as the very last line opens a session of no lines: reading
-// on would give only the empty line, which counts nothing.)
-void ScanLog(TextFileReader& log, RunTotals& totals, SessionCounters& session, AreaTable& areas,
-             ScanSink& sink) {
-  SessionScan scan{totals, session, areas, sink};
-  bool in_session = false;
+// The end of the file closes an open session too. (A START TIME line as the very last line
+// opens a session of no lines: reading on would give only the empty line, which counts
+// nothing.)
+void ScanInOrder(TextFileReader& log, RunTotals& totals, SessionCounters& session, AreaTable& areas,
+                 ScanSink& sink) {
+  SessionSteps<AreaTable> steps{{totals, session, areas, sink}, false};
+  log.ForEachLine([&steps](std::string_view line) __attribute__((always_inline)) { steps.Line(line); },
+                  [&sink] { sink.BetweenBlocks(); });
+  if (steps.in_session) steps.scan.Close();
+}
+
+ScanPlan PlanScan(std::uint64_t bytes) {
+  ScanPlan plan;
+  const unsigned cores = std::min(AvailableCores(), kMaxScanThreads);
+  if (cores < 2 || bytes < kChunkedFrom) return plan;
+  plan.threads = cores;
+  plan.chunk_bytes = std::clamp<std::uint64_t>(bytes / (cores * kChunksPerThread), kMinChunk, kMaxChunk);
+  return plan;
+}
+
+void ScanLogWith(const ScanPlan& plan, TextFileReader& log, RunTotals& totals, SessionCounters& session,
+                 AreaTable& areas, ScanSink& sink) {
   // AtEnd reads the first block, so a failure to read the log comes before the sink hears of
   // the scan.
-  log.AtEnd();
+  const bool empty = log.AtEnd();
   sink.ScanStarts();
-  const auto between_blocks = [&sink] { sink.BetweenBlocks(); };
-  log.ForEachLine([&](std::string_view line) __attribute__((always_inline)) {
-    if (in_session) {
-      scan.Line(line);
-      if (KeyEquals(line, kStopTime)) {
-        scan.Close();
-        in_session = false;
-      }
-    } else if (KeyEquals(line, kStartTime)) {
-      scan.Open(line);
-      in_session = true;
-    }
-  }, between_blocks);
-  if (in_session) scan.Close();
+  if (plan.threads > 0 && !empty)
+    ScanInChunks(plan, log, totals, session, areas, sink);
+  else
+    ScanInOrder(log, totals, session, areas, sink);
+}
+
+void ScanLog(TextFileReader& log, RunTotals& totals, SessionCounters& session, AreaTable& areas,
+             ScanSink& sink) {
+  std::uint64_t left = 0;
+  if (!log.AtEnd()) {
+    const std::optional<std::uint64_t> size = log.source().Size();
+    if (size && *size > log.LineOffset()) left = *size - log.LineOffset();
+  }
+  ScanLogWith(PlanScan(left), log, totals, session, areas, sink);
 }
 
 }  // namespace varnex

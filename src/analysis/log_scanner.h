@@ -43,9 +43,28 @@ struct SessionCounters {
 void ClearCounters(RunTotals& totals, SessionCounters& session);
 
 // Reads the log from where it stands to its end. A malformed count goes to the sink (once for
-// each test of the line that needs it) and adds nothing.
+// each test of the line that needs it) and adds nothing. A large log is cut into chunks of
+// whole lines that threads scan at once; the results, the sink's calls and their order are
+// those of the scan in order, and the sink hears from the calling thread only. A log that
+// grows while it is scanned is read as far as it reached when the scan began.
 void ScanLog(TextFileReader& log, RunTotals& totals, SessionCounters& session, AreaTable& areas,
              ScanSink& sink);
+
+// How a scan is spread over threads.
+struct ScanPlan {
+  unsigned threads = 0;             // 0: the whole log in order on the calling thread
+  std::uint64_t chunk_bytes = 0;    // the bytes each chunk starts from (at least 1)
+  std::size_t block_size = 256 * 1024;  // what each thread's reader reads at once
+};
+
+// The plan ScanLog takes for a log of this many bytes still to read: a thread for each core
+// the process may run on (at most kMaxScanThreads), none for a log too small to gain by them.
+ScanPlan PlanScan(std::uint64_t bytes);
+inline constexpr unsigned kMaxScanThreads = 16;
+
+// ScanLog with the given plan; with no threads it is the reference the chunked scan must equal.
+void ScanLogWith(const ScanPlan& plan, TextFileReader& log, RunTotals& totals, SessionCounters& session,
+                 AreaTable& areas, ScanSink& sink);
 
 // Whole days from the first to the latest session's date (0 or more).
 std::int32_t ActivityPeriod(const RunTotals& totals);

@@ -23,28 +23,43 @@ TextFileReader::TextFileReader(std::string_view name) : name_(name), block_(kBlo
   if (fd_ < 0) throw IoError(errno, name_);
 }
 
+TextFileReader::TextFileReader(ByteSource& source, std::string_view name, std::size_t block_size)
+    : name_(name), source_(&source), block_size_(block_size < 1 ? 1 : block_size), block_(block_size_ + kLinePadding) {}
+
 TextFileReader::~TextFileReader() {
   if (fd_ >= 0) ::close(fd_);
 }
 
+void TextFileReader::SkipToEnd() {
+  finished_ = true;
+  pending_lf_ = false;
+  block_offset_ += end_;
+  pos_ = end_ = stop_ = 0;
+}
+
+void TextFileReader::Restart() {
+  block_offset_ = 0;
+  pos_ = end_ = stop_ = 0;
+  finished_ = pending_lf_ = met_end_mark_ = false;
+  blocks_read_ = 0;
+}
+
+// A failed read ends the run with the failure, wherever in the file it comes: it never passes
+// for the end of the file.
 bool TextFileReader::Fill() {
   if (finished_) return false;
-  for (;;) {
-    ssize_t got = ::read(fd_, block_.data(), kBlockSize);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      throw IoError(errno, name_);
-    }
-    pos_ = 0;
-    end_ = static_cast<std::size_t>(got);
-    block_[end_] = 0;  // no LF behind the block's bytes (ForEachLine looks one byte past a CR)
-    // Code 26 ends the file: found once per block, so that lines are searched for CR alone.
-    const void* eof = std::memchr(block_.data(), kEof, end_);
-    stop_ = eof ? static_cast<std::size_t>(static_cast<const char*>(eof) - block_.data()) : end_;
-    if (got == 0) finished_ = true;
-    else ++blocks_read_;
-    return got > 0;
-  }
+  const ByteRead got = source_->ReadAt(block_offset_ + end_, block_.data(), block_size_);
+  if (got.error != 0) throw IoError(got.error, name_);
+  block_offset_ += end_;
+  pos_ = 0;
+  end_ = got.bytes;
+  block_[end_] = 0;  // no LF behind the block's bytes (ForEachLine looks one byte past a CR)
+  // Code 26 ends the file: found once per block, so that lines are searched for CR alone.
+  const void* eof = std::memchr(block_.data(), kEof, end_);
+  stop_ = eof ? static_cast<std::size_t>(static_cast<const char*>(eof) - block_.data()) : end_;
+  if (got.bytes == 0) finished_ = true;
+  else ++blocks_read_;
+  return got.bytes > 0;
 }
 
 // Past the CR that ends a line: an LF right after it is skipped, also when it begins the next
@@ -66,7 +81,8 @@ bool TextFileReader::AtEndSlow() {
   SkipPendingLf();
   if (pos_ == end_ && !Fill()) return true;
   if (pos_ == stop_) {  // a code 26
-    finished_ = true;
+    finished_ = met_end_mark_ = true;
+    block_offset_ += pos_;
     pos_ = end_ = stop_ = 0;
     return true;
   }

@@ -14,13 +14,14 @@
 #include <utility>
 #include <vector>
 
+#include "files/byte_source.h"
 #include "text/byte_mask.h"
 
 namespace varnex {
 
 class TextFileReader {
  public:
-  static constexpr std::size_t kBlockSize = 256 * 1024;  // a multiple of 64
+  static constexpr std::size_t kBlockSize = 256 * 1024;  // what is read at once, unless told
   static constexpr std::size_t kMaxLine = 255;
   // Every line handed out (by ReadLine and ForEachLine) is followed in memory by at least this
   // many readable bytes past its last character, of no particular value: readers of a line
@@ -29,6 +30,9 @@ class TextFileReader {
 
   // Opens the file (name resolved ignoring letter case); IoError when it cannot be opened.
   explicit TextFileReader(std::string_view name);
+  // Reads the bytes of source (which must outlive the reader) in blocks of block_size (at least
+  // 1); name is what a failure report names.
+  TextFileReader(ByteSource& source, std::string_view name, std::size_t block_size = kBlockSize);
   ~TextFileReader();
   TextFileReader(const TextFileReader&) = delete;
   TextFileReader& operator=(const TextFileReader&) = delete;
@@ -85,6 +89,17 @@ class TextFileReader {
 
   const std::string& name() const { return name_; }
 
+  // For readers that take over from this one (the log scan on several threads): the source, and
+  // where the next line begins in it. The offset holds only after AtEnd() gave false.
+  ByteSource& source() { return *source_; }
+  std::uint64_t LineOffset() const { return block_offset_ + pos_; }
+  // Leaves the reader at the end of its bytes, whatever it has not read.
+  void SkipToEnd();
+  // At the end: whether a code 26 ended the bytes (rather than their end).
+  bool MetEndMark() const { return met_end_mark_; }
+  // Back to the source's first byte, as a new reader would stand (the block is kept for reuse).
+  void Restart();
+
  private:
   static constexpr char kCr = 13, kLf = 10, kEof = 26;
 
@@ -139,11 +154,16 @@ class TextFileReader {
 
   std::string name_;
   int fd_ = -1;
+  FileBytes file_bytes_{fd_};  // the file the first constructor opens
+  ByteSource* source_ = &file_bytes_;
+  std::size_t block_size_ = kBlockSize;
   std::vector<char> block_;
+  std::uint64_t block_offset_ = 0;  // where the block's first byte stands in the source
   std::size_t pos_ = 0, end_ = 0;
   std::size_t stop_ = 0;     // the block's first code 26, or its end
   bool finished_ = false;    // end of file or code 26 reached
   bool pending_lf_ = false;  // a CR ended the block; an LF starting the next one is skipped
+  bool met_end_mark_ = false;  // the end came at a code 26
   std::uint64_t blocks_read_ = 0;  // blocks of the file's bytes read so far
   // A line that runs across the end of a block (or ends at a code 26), with the padding.
   std::array<char, kMaxLine + kLinePadding> carry_{};

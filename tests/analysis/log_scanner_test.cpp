@@ -3,53 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "board_files.h"
-#include "common/recording_scan_sink.h"
-#include "files/text_file.h"
+#include "scan_fixture.h"
 
 namespace varnex {
 namespace {
 
 using testing::DosLines;
-using testing::ScratchDir;
-
-struct ScanResult {
-  RunTotals totals;
-  SessionCounters session;
-  AreaTable areas;
-  std::string console_text;
-  int starts = 0;  // how often the sink heard of the scan's start
-  bool log_at_end = false;
-};
-
-// The areas the session cases toss into: slot 1 FIDO, slot 2 NET (passthrough), slot 3 AREA.
-AreaTable SampleAreas() {
-  AreaTable areas;
-  areas.Clear();
-  areas.SetTag(1, "FIDO");
-  areas.SetTag(2, std::string(1, PASSTHROUGH_MARK) + "NET");
-  areas.SetTag(3, "AREA");
-  return areas;
-}
-
-ScanResult Scan(std::string_view log_bytes, AreaTable areas = SampleAreas()) {
-  ScratchDir dir;
-  const std::string name = dir.Write("SR.LOG", log_bytes);
-  testing::RecordingScanSink sink;
-  ScanResult result;
-  result.areas = std::move(areas);
-  ClearCounters(result.totals, result.session);
-  TextFileReader log(name);
-  ScanLog(log, result.totals, result.session, result.areas, sink);
-  result.console_text = sink.text;
-  result.starts = sink.starts;
-  result.log_at_end = log.AtEnd();
-  return result;
-}
+using testing::Scan;
+using testing::ScanOutcome;
 
 // One line inside a session, and what it adds.
 struct SessionLineCase {
@@ -100,19 +64,19 @@ TEST(ScanLog, LinesInsideASession) {
       {"", 0, 0, 0, 0, 0, 0, 0, ""},
   };
   for (const SessionLineCase& c : cases) {
-    const ScanResult r = Scan(DosLines({"START TIME 10:00 03/12/1991", c.line, "STOP TIME 10:05 03/12/1991"}));
+    const ScanOutcome r = Scan(DosLines({"START TIME 10:00 03/12/1991", c.line, "STOP TIME 10:05 03/12/1991"}));
     EXPECT_EQ(r.totals.sessions, 1) << c.line;
     EXPECT_EQ(r.totals.tossed, c.tossed) << c.line;
     EXPECT_EQ(r.totals.netmail, c.netmail) << c.line;
     EXPECT_EQ(r.totals.extracted, c.extracted) << c.line;
     EXPECT_EQ(r.totals.duplicates, c.duplicates) << c.line;
-    EXPECT_EQ(r.areas.slot(1).tossed, c.fido) << c.line;
-    EXPECT_EQ(r.areas.slot(2).tossed, c.net) << c.line;
-    EXPECT_EQ(r.areas.slot(3).tossed, c.area) << c.line;
-    EXPECT_EQ(r.console_text, c.console) << c.line;
+    EXPECT_EQ(r.areas[0], c.fido) << c.line;
+    EXPECT_EQ(r.areas[1], c.net) << c.line;
+    EXPECT_EQ(r.areas[2], c.area) << c.line;
+    EXPECT_EQ(r.console, c.console) << c.line;
     // An empty tag reaches no slot, the unfilled ones included.
-    EXPECT_EQ(r.areas.slot(4).tossed, 0) << c.line;
-    EXPECT_EQ(r.areas.slot(100).tossed, 0) << c.line;
+    EXPECT_EQ(r.areas[5], 0) << c.line;
+    EXPECT_EQ(r.areas[99], 0) << c.line;
   }
 }
 
@@ -181,18 +145,18 @@ TEST(ScanLog, Sessions) {
        "03/12/1991", "03/12/1991"},
   };
   for (const LogCase& c : cases) {
-    const ScanResult r = Scan(c.log);
+    const ScanOutcome r = Scan(c.log);
     EXPECT_EQ(r.totals.sessions, c.sessions) << c.what;
     EXPECT_EQ(r.totals.tossed, c.tossed) << c.what;
     EXPECT_EQ(r.totals.first_date.view(), c.first_date) << c.what;
     EXPECT_EQ(r.totals.last_date.view(), c.last_date) << c.what;
-    EXPECT_EQ(r.console_text, c.console) << c.what;
+    EXPECT_EQ(r.console, c.console) << c.what;
     EXPECT_TRUE(r.log_at_end) << c.what;
   }
 }
 
 TEST(ScanLog, SessionCountsJoinTheTotalsAtTheClose) {
-  const ScanResult r = Scan(DosLines({
+  const ScanOutcome r = Scan(DosLines({
       "START TIME 10:00 03/01/1991",
       "# 10 ECHO msgs TOSSED into area FIDO",
       "# 2 ECHO msgs EXTRACTED from area FIDO",
@@ -209,8 +173,8 @@ TEST(ScanLog, SessionCountsJoinTheTotalsAtTheClose) {
   EXPECT_EQ(r.totals.extracted, 6);
   EXPECT_EQ(r.totals.duplicates, 4);
   EXPECT_EQ(r.totals.netmail, 1);
-  EXPECT_EQ(r.areas.slot(1).tossed, 30);
-  EXPECT_EQ(r.areas.slot(2).tossed, 1);
+  EXPECT_EQ(r.areas[0], 30);
+  EXPECT_EQ(r.areas[1], 1);
   // What the last session left behind.
   EXPECT_EQ(r.session.tossed, 20);
   EXPECT_EQ(r.session.extracted, 4);
@@ -218,7 +182,7 @@ TEST(ScanLog, SessionCountsJoinTheTotalsAtTheClose) {
 }
 
 TEST(ScanLog, CountsWrapAroundIn32Bits) {
-  const ScanResult r = Scan(DosLines({
+  const ScanOutcome r = Scan(DosLines({
       "START TIME 10:00 03/01/1991",
       "# 2147483647 ECHO msgs TOSSED into area FIDO",
       "# 1 ECHO msgs TOSSED into area FIDO",
@@ -233,7 +197,7 @@ TEST(ScanLog, CountsWrapAroundIn32Bits) {
       "STOP TIME 12:05 03/01/1991",
   }));
   EXPECT_EQ(r.totals.tossed, INT32_MIN);
-  EXPECT_EQ(r.areas.slot(1).tossed, INT32_MIN);
+  EXPECT_EQ(r.areas[0], INT32_MIN);
   EXPECT_EQ(r.totals.duplicates, INT32_MAX);
   EXPECT_EQ(r.totals.extracted, -2);  // two sessions' worth added at their closes
 }
@@ -245,19 +209,15 @@ TEST(ScanLog, SinkHearsOfTheStartOnce) {
 }
 
 TEST(ScanLog, SinkHearsOfEveryBlockOfALongLog) {
-  ScratchDir dir;
   // Three and a half blocks of short lines, some running across a block's end: the sink hears
   // of each of the three blocks read after the first.
   std::string bytes;
   while (bytes.size() < TextFileReader::kBlockSize * 7 / 2) bytes += "no session line\r\n";
-  const std::string name = dir.Write("SR.LOG", bytes);
-  testing::RecordingScanSink sink;
-  RunTotals totals;
-  SessionCounters session;
-  AreaTable areas = SampleAreas();
-  TextFileReader log(name);
-  ScanLog(log, totals, session, areas, sink);
-  EXPECT_EQ(sink.blocks, 3);
+  EXPECT_EQ(testing::ScanFile(bytes).blocks, 3);
+  // In chunks, of every chunk the calling thread takes in, from that thread only.
+  const ScanOutcome chunked = testing::ScanBytes(bytes, testing::Chunked(4, 64 * 1024), 4096);
+  EXPECT_GE(chunked.blocks, static_cast<int>(bytes.size() / (64 * 1024)));
+  EXPECT_FALSE(chunked.other_thread);
 }
 
 TEST(ClearCounters, EverythingBackToNothing) {
