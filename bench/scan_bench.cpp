@@ -1,15 +1,23 @@
 // Scan benchmark: writes a mail-processor log of the asked size (1 GiB unless told otherwise)
-// and an areas file of 100 areas into a scratch directory, scans the log as a run does, and
-// reports the throughput beside the time that `wc -l` and `grep -c TOSSED` take on the same
-// file in the same run, with the peak resident memory of this process.
+// and an areas file of 100 areas into a scratch directory, scans the log as a run does (in
+// chunks on the cores available) and in order on one thread, and reports the times beside
+// those of `wc -l` and `grep -c TOSSED` on the same file in the same rounds. With --exe it
+// also sets up a board in the directory with a copy of that VARNEX.EXE and times whole
+// `VARNEX.EXE /B` processes without a terminal (output to /dev/null), with their peak
+// resident memory.
 //
-//   scan_bench [--mib N] [--rounds N] [--dir DIR] [--keep]
+//   scan_bench [--mib N] [--rounds N] [--dir DIR] [--keep] [--exe PATH]
 //
-// Every measurement is the best of the rounds, after one untimed read that brings the file
-// into the page cache. The scan's totals are checked against what was written.
+// Every figure is the median of the rounds, after one untimed read that brings the file into
+// the page cache. The scan's totals are checked against what was written.
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <chrono>
 #include <cstdint>
@@ -156,7 +164,8 @@ struct ScanResult {
   AreaTable areas;
 };
 
-ScanResult ScanOnce(const std::string& log_name, const std::string& areas_name, ScanSink& sink,
+// The scan as a run makes it (in_order false: ScanLog's own plan) or in order on one thread.
+ScanResult ScanOnce(const std::string& log_name, const std::string& areas_name, ScanSink& sink, bool in_order,
                     double& seconds) {
   ScanResult r;
   SessionCounters session;
@@ -165,9 +174,40 @@ ScanResult ScanOnce(const std::string& log_name, const std::string& areas_name, 
   ClearCounters(r.totals, session);
   r.areas.ReadAreasFile(areas_name);
   TextFileReader log(log_name);
-  ScanLog(log, r.totals, session, r.areas, sink);
+  if (in_order)
+    ScanLogWith(ScanPlan{}, log, r.totals, session, r.areas, sink);
+  else
+    ScanLog(log, r.totals, session, r.areas, sink);
   seconds = Seconds(Clock::now() - start);
   return r;
+}
+
+// One `VARNEX.EXE /B` process in dir, standard input and output on /dev/null; its peak
+// resident memory in KiB.
+bool RunBatch(const std::string& dir, double& seconds, long& peak_kib) {
+  const std::string exe = dir + "/VARNEX.EXE";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+  char arg0[] = "VARNEX.EXE", arg1[] = "/B";
+  char* argv[] = {arg0, arg1, nullptr};
+  const auto start = Clock::now();
+  pid_t pid = 0;
+  if (posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, environ) != 0) return false;
+  int status = 0;
+  rusage usage{};
+  if (::wait4(pid, &status, 0, &usage) != pid) return false;
+  seconds = Seconds(Clock::now() - start);
+  posix_spawn_file_actions_destroy(&actions);
+  peak_kib = usage.ru_maxrss;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
 // The line reading alone, the floor under the scan's time.
@@ -187,8 +227,8 @@ std::uint64_t ReadOnly(const std::string& log_name, double& seconds) {
 
 int main(int argc, char** argv) {
   std::uint64_t mib = 1024;
-  int rounds = 3;
-  std::string dir_arg;
+  int rounds = 7;
+  std::string dir_arg, exe_arg;
   bool keep = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -196,8 +236,9 @@ int main(int argc, char** argv) {
     else if (a == "--rounds" && i + 1 < argc) rounds = std::max(1, std::atoi(argv[++i]));
     else if (a == "--dir" && i + 1 < argc) dir_arg = argv[++i];
     else if (a == "--keep") keep = true;
+    else if (a == "--exe" && i + 1 < argc) exe_arg = argv[++i];
     else {
-      std::fprintf(stderr, "usage: %s [--mib N] [--rounds N] [--dir DIR] [--keep]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--mib N] [--rounds N] [--dir DIR] [--keep] [--exe PATH]\n", argv[0]);
       return 2;
     }
   }
@@ -221,39 +262,66 @@ int main(int argc, char** argv) {
   Timed("cat '" + log_name + "' > /dev/null", t);  // into the page cache
   NullSink sink;
 
-  double best_scan = 1e30, best_read = 1e30, best_wc = 1e30, best_grep = 1e30;
+  if (!exe_arg.empty()) {
+    // A board in the directory: the copy configured through the dialogue, fed on its input.
+    const std::string setup = "cp '" + exe_arg + "' '" + dir + "/VARNEX.EXE' && cd '" + dir +
+                              "' && printf 'SR.LOG\\nAREAS.BBS\\nVARNEX.BBS\\nBENCH BBS\\n555-0100\\nVIEW\\n' | "
+                              "./VARNEX.EXE /INIT >/dev/null";
+    if (std::system(setup.c_str()) != 0) return 1;
+  }
+
+  std::vector<double> scan, in_order, read, wc, grep, batch;
+  long batch_peak_kib = 0;
   std::string wc_out, grep_out;
-  bool totals_ok = true;
+  bool totals_ok = true, batch_ok = true;
   for (int r = 0; r < rounds; ++r) {
-    const ScanResult result = ScanOnce(log_name, areas_name, sink, t);
-    best_scan = std::min(best_scan, t);
-    totals_ok = totals_ok && result.totals.sessions == e.sessions && result.totals.tossed == e.tossed &&
-                result.totals.netmail == e.netmail && result.totals.extracted == e.extracted &&
-                result.totals.duplicates == e.duplicates;
+    for (const bool order : {false, true}) {
+      const ScanResult result = ScanOnce(log_name, areas_name, sink, order, t);
+      (order ? in_order : scan).push_back(t);
+      totals_ok = totals_ok && result.totals.sessions == e.sessions && result.totals.tossed == e.tossed &&
+                  result.totals.netmail == e.netmail && result.totals.extracted == e.extracted &&
+                  result.totals.duplicates == e.duplicates;
+    }
     ReadOnly(log_name, t);
-    best_read = std::min(best_read, t);
+    read.push_back(t);
     wc_out = Timed("wc -l < '" + log_name + "'", t);
-    best_wc = std::min(best_wc, t);
+    wc.push_back(t);
     grep_out = Timed("grep -c TOSSED '" + log_name + "'", t);
-    best_grep = std::min(best_grep, t);
+    grep.push_back(t);
+    if (!exe_arg.empty()) {
+      long peak = 0;
+      batch_ok = RunBatch(dir, t, peak) && batch_ok;
+      batch.push_back(t);
+      batch_peak_kib = std::max(batch_peak_kib, peak);
+    }
   }
 
   rusage self{};
   ::getrusage(RUSAGE_SELF, &self);
   const double mb = static_cast<double>(e.bytes) / 1e6;
-  std::printf("scan:          %8.3f s  %8.0f MB/s  %6.1f M lines/s\n", best_scan, mb / best_scan,
-              static_cast<double>(e.lines) / best_scan / 1e6);
-  std::printf("lines only:    %8.3f s  %8.0f MB/s  (TextFileReader::ReadLine alone)\n", best_read,
-              mb / best_read);
-  std::printf("wc -l:         %8.3f s  %8.0f MB/s  (%s lines)\n", best_wc, mb / best_wc, wc_out.c_str());
-  std::printf("grep -c TOSSED:%8.3f s  %8.0f MB/s  (%s lines)\n", best_grep, mb / best_grep, grep_out.c_str());
-  std::printf("scan / wc -l:  %8.2f x\nscan / grep:   %8.2f x\n", best_scan / best_wc, best_scan / best_grep);
-  std::printf("peak RSS:      %8.1f MiB (this process: log writer and scan)\n",
+  const double wc_median = Median(wc);
+  const ScanPlan plan = PlanScan(e.bytes);
+  const auto row = [&](const char* what, const std::vector<double>& times, const char* note) {
+    const double m = Median(times);
+    std::printf("%-17s %9.4f s %8.0f MB/s %7.2f x wc -l  %s\n", what, m, mb / m, m / wc_median, note);
+  };
+  std::printf("medians of %d rounds; ScanLog's plan: %u threads, chunks of %llu bytes\n", rounds, plan.threads,
+              static_cast<unsigned long long>(plan.chunk_bytes));
+  if (!batch.empty()) row("VARNEX.EXE /B", batch, "(the whole process, no terminal)");
+  row("ScanLog", scan, "(areas file and scan, as a run)");
+  row("scan in order", in_order, "(one thread)");
+  row("lines only", read, "(TextFileReader::ReadLine alone)");
+  row("wc -l", wc, wc_out.c_str());
+  row("grep -c TOSSED", grep, grep_out.c_str());
+  if (!batch.empty())
+    std::printf("peak RSS:         %9.1f MiB (VARNEX.EXE /B)\n", static_cast<double>(batch_peak_kib) / 1024.0);
+  std::printf("peak RSS:         %9.1f MiB (this process: log writer and scans)\n",
               static_cast<double>(self.ru_maxrss) / 1024.0);
-  std::printf("totals:        %s\n", totals_ok ? "as written" : "DIFFERENT FROM WHAT WAS WRITTEN");
+  std::printf("totals:           %s\n", totals_ok ? "as written" : "DIFFERENT FROM WHAT WAS WRITTEN");
+  if (!batch_ok) std::printf("VARNEX.EXE /B failed\n");
   const bool counts_ok = wc_out == std::to_string(e.lines) && grep_out == std::to_string(e.tossed_lines);
   if (!counts_ok) std::printf("line counts of wc/grep differ from what was written\n");
 
   if (!keep && dir_arg.empty()) std::filesystem::remove_all(dir);
-  return totals_ok && counts_ok ? 0 : 1;
+  return totals_ok && counts_ok && batch_ok ? 0 : 1;
 }

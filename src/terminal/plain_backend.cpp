@@ -1,7 +1,6 @@
 #include "terminal/plain_backend.h"
 
 #include <poll.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -81,10 +80,9 @@ std::optional<std::string> PlainBackend::ReadPlainLine() {
 
 bool PlainBackend::TakeBreak() { return TakeBreakFlag(); }
 
-void PlainBackend::Sleep(std::uint16_t ms) {
-  FlushOutput();
-  SleepMilliseconds(ms);
-}
+// Nothing is shown without a terminal, so a window's animation has nothing to wait for: its
+// steps are taken at once.
+void PlainBackend::Sleep(std::uint16_t) {}
 
 void PlainBackend::Release() {
   keys_->Release();
