@@ -1,7 +1,8 @@
 // Arbitrary bytes as the board's files: written to a scratch file, read as the areas file and
 // scanned as the log. Besides the sanitizers' findings it checks what must hold whatever the
-// input: the table's shape, the line words against WordAt, the tag matching against the two
-// tests made slot by slot, and the period never negative.
+// input: the table's shape, the scan's word splitting (the short-line masks, LineWords for
+// longer lines) against WordAt, the tag matching of AddTossedPadded against the two tests made
+// slot by slot, and the period never negative.
 
 #include <unistd.h>
 
@@ -56,16 +57,25 @@ void CheckLines(const std::string& name, AreaTable table) {
     Check(line.size() <= 255, "lines of at most 255 characters");
     const LineWords words(line, 8);
     for (std::uint8_t n = 1; n <= 8; ++n) Check(words[n] == WordAt(n, line, BlankOnly()), "LineWords as WordAt");
+    if (line.size() <= ShortLineWords::kMaxLength) {
+      ShortLineWords short_words(line);
+      for (std::uint8_t n = 1; n <= 9; ++n) {
+        const std::string_view word = short_words.More() ? short_words.Next() : std::string_view();
+        Check(word == WordAt(n, line, BlankOnly()), "ShortLineWords as WordAt");
+      }
+    }
 
-    const std::string_view tag = words[8].empty() ? words[3] : words[8];
+    // A word of the line has the line's room behind it, as the scan's tags do.
+    // (An empty tag as the line's first none of its characters, so that it points there too.)
+    const std::string_view tag = !words[8].empty() ? words[8] : !words[3].empty() ? words[3] : line.substr(0, 0);
     std::int32_t before[AreaTable::kSlots];
     for (int i = 1; i <= AreaTable::kSlots; ++i) before[i - 1] = table.slot(i).tossed;
-    table.AddTossed(tag, 1);
+    table.AddTossedPadded(tag, 1);
     for (int i = 1; i <= AreaTable::kSlots; ++i) {
       const std::string_view slot_tag = table.slot(i).tag.view();
       const std::string_view rest = slot_tag.empty() ? slot_tag : slot_tag.substr(1);
       const std::int32_t expected = before[i - 1] + (slot_tag == tag) + (rest == tag);
-      Check(table.slot(i).tossed == expected, "AddTossed as the two tests on every slot");
+      Check(table.slot(i).tossed == expected, "AddTossedPadded as the two tests on every slot");
     }
   } while (!file.AtEnd());
 }

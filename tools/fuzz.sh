@@ -1,13 +1,17 @@
 #!/bin/sh
-# Builds the libFuzzer targets with clang and runs each for a bounded time (seconds, default 30).
+# Builds the libFuzzer targets with clang and runs every one for a bounded time each (seconds,
+# default 30).
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 seconds="${1:-30}"
 build="$top/build-fuzz"
 . "$top/tools/prerequisites.sh"
+# Every fuzz/fuzz_*.cpp is a target of the same name.
+targets=$(cd "$top/fuzz" && ls fuzz_*.cpp | sed 's/\.cpp$//')
 cmake -S "$top" -B "$build" $(varnex_generator) -DCMAKE_CXX_COMPILER=clang++ -DVARNEX_FUZZ=ON -DVARNEX_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$(varnex_jobs)" --target fuzz_board_files fuzz_numbers
-for target in fuzz_board_files fuzz_numbers; do
+# shellcheck disable=SC2086
+cmake --build "$build" -j "$(varnex_jobs)" --target $targets
+for target in $targets; do
   corpus="$build/corpus-$target"
   mkdir -p "$corpus"
   echo "Fuzzing $target for $seconds s"

@@ -3,22 +3,11 @@
 namespace varnex {
 namespace {
 
-using line_words_detail::NonBlank16;
-
 // Bit i set when character base + i of the line is not a blank, for the 64 characters from
-// base on; positions past the line's end count as blanks. Reads only the line's characters.
+// base on; positions past the line's end count as blanks.
 std::uint64_t NonBlank64(const char* line, std::size_t length, std::size_t base) {
-  std::uint64_t bits = 0;
-  for (std::size_t k = 0; k < 64 && base + k < length; k += 16) {
-    const std::size_t at = base + k;
-    if (at + 16 <= length) {
-      bits |= NonBlank16(line + at) << k;
-    } else {
-      // The line's last 16 characters overlap what is done; keep the bits of the rest.
-      const std::size_t rest = length - at;
-      bits |= (NonBlank16(line + length - 16) >> (16 - rest)) << k;
-    }
-  }
+  std::uint64_t bits = ~EqualMask64(line + base, ' ');
+  if (length - base < 64) bits &= (std::uint64_t{1} << (length - base)) - 1;
   return bits;
 }
 
@@ -30,14 +19,15 @@ void LineWords::SplitLong(std::size_t length, std::size_t wanted) {
   std::uint64_t bits = NonBlank64(line_, length, 0);
   std::size_t at = 0;    // where the search for the next word begins, at or after base
   while (count_ < wanted) {
-    // The word's first character: the next set bit.
+    // The word's first character: the next set bit. (at - base is below 64: a word's end lies
+    // inside the mask that found it.)
     std::uint64_t look = bits & (~std::uint64_t{0} << (at - base));
     while (look == 0) {
       base += 64;
       if (base >= length) return;
       look = bits = NonBlank64(line_, length, base);
     }
-    const std::size_t start = base + static_cast<std::size_t>(std::countr_zero(look));
+    const std::size_t start = base + LowestSetBit(look);
     // Its end: the next clear bit, which exists since the line ends before position 255.
     look = ~bits & (~std::uint64_t{0} << (start - base));
     while (look == 0) {
@@ -45,16 +35,11 @@ void LineWords::SplitLong(std::size_t length, std::size_t wanted) {
       bits = NonBlank64(line_, length, base);
       look = ~bits;
     }
-    const std::size_t end = base + static_cast<std::size_t>(std::countr_zero(look));
+    const std::size_t end = base + LowestSetBit(look);
     start_[count_] = static_cast<std::uint8_t>(start);
     length_[count_] = static_cast<std::uint8_t>(end - start);
     ++count_;
     at = end;
-    if (at - base == 64) {  // the word ended exactly at the mask's end
-      base += 64;
-      if (base >= length) return;
-      bits = NonBlank64(line_, length, base);
-    }
   }
 }
 

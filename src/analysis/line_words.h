@@ -1,40 +1,56 @@
 #pragma once
-// The first words of a log line in one pass: words are separated by runs of blanks, leading
-// blanks are skipped, a tab is an ordinary character, and a word the line does not have is
-// empty. The words are those of WordAt(n, line, BlankOnly()), found without a new pass over
-// the line for every word: the line's non-blank characters are marked in a bit mask, 16
-// characters at a time, and the words are read off the mask. Most log lines are at most 64
-// characters long and are split here inline; longer ones out of line.
+// The first words of a log line, as the scan reads them: words are separated by runs of
+// blanks, leading blanks are skipped, a tab is an ordinary character, and a word the line does
+// not have is empty. The words are those of WordAt(n, line, BlankOnly()) (the plain reference),
+// found without a new pass over the line for every word: the line's blanks are marked in bit
+// masks, 64 characters at a time, and the words are read off the masks. Every line must be one
+// of TextFileReader's, followed by at least 64 readable bytes.
 
 #include <algorithm>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "text/byte_mask.h"
 
 namespace varnex {
 
-namespace line_words_detail {
+// The words of a line of at most 64 characters, one after the other, read off two masks of
+// its positions: the first characters of its words and their last characters. The n-th bit
+// of one and the n-th bit of the other belong to the same word. Most log lines are this short
+// and are split inline.
+class ShortLineWords {
+ public:
+  static constexpr std::size_t kMaxLength = 64;
 
-// Bit i set when character i of the 16 at p is not a blank.
-inline std::uint64_t NonBlank16(const char* p) {
-#if defined(__SSE2__)
-  const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  const int blanks = _mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(' ')));
-  return ~static_cast<std::uint64_t>(blanks) & 0xFFFFu;
-#else
-  std::uint64_t bits = 0;
-  for (int i = 0; i < 16; ++i) bits |= static_cast<std::uint64_t>(p[i] != ' ') << i;
-  return bits;
-#endif
-}
+  explicit ShortLineWords(std::string_view line) : line_(line.data()) {
+    std::uint64_t word_bits = ~EqualMask64(line_, ' ');
+    if (line.size() < 64) word_bits &= (std::uint64_t{1} << line.size()) - 1;
+    starts_ = word_bits & ~(word_bits << 1);
+    ends_ = word_bits & ~(word_bits >> 1);
+  }
 
-}  // namespace line_words_detail
+  bool More() const { return starts_ != 0; }
+  // The next word; only when there is More.
+  std::string_view Next() {
+    const std::size_t start = LowestSetBit(starts_);
+    const std::size_t end = LowestSetBit(ends_) + 1;
+    Skip();
+    return std::string_view(line_ + start, end - start);
+  }
+  // Past the next word (none left: nothing changes).
+  void Skip() {
+    starts_ &= starts_ - 1;
+    ends_ &= ends_ - 1;
+  }
 
+ private:
+  const char* line_;
+  std::uint64_t starts_, ends_;
+};
+
+// The first words of a line of any length, all at once; a line of more than 64 characters
+// takes up to four masks, out of line.
 class LineWords {
  public:
   static constexpr std::size_t kMaxWords = 8;
@@ -45,10 +61,16 @@ class LineWords {
   LineWords(std::string_view line, std::size_t wanted) : line_(line.data()) {
     const std::size_t length = std::min(line.size(), kMaxLine);
     wanted = std::min(wanted, kMaxWords);
-    if (length <= 64)
-      SplitShort(length, wanted);
-    else
+    if (length > ShortLineWords::kMaxLength) {
       SplitLong(length, wanted);
+      return;
+    }
+    ShortLineWords words(line.substr(0, length));
+    for (; count_ < wanted && words.More(); ++count_) {
+      const std::string_view word = words.Next();
+      start_[count_] = static_cast<std::uint8_t>(word.data() - line_);
+      length_[count_] = static_cast<std::uint8_t>(word.size());
+    }
   }
 
   // Word n, 1-based, n from 1 to kMaxWords; empty when the line has fewer words or fewer were
@@ -59,37 +81,6 @@ class LineWords {
   }
 
  private:
-  // A line of at most 64 characters: one mask. A word starts at a set bit whose left
-  // neighbour is clear and ends at a set bit whose right neighbour is clear; the n-th start
-  // and the n-th end belong together.
-  void SplitShort(std::size_t length, std::size_t wanted) {
-    using line_words_detail::NonBlank16;
-    std::uint64_t bits = 0;
-    if (length >= 16) {
-      // Four loads of 16 that together cover the line, the later ones moved back so as to end
-      // at its end; where they overlap they give the same bits.
-      const std::size_t last = length - 16;
-      const std::size_t second = std::min<std::size_t>(16, last), third = std::min<std::size_t>(32, last);
-      bits = NonBlank16(line_) | NonBlank16(line_ + second) << second | NonBlank16(line_ + third) << third |
-             NonBlank16(line_ + last) << last;
-    } else {
-      for (std::size_t i = 0; i < length; ++i) bits |= static_cast<std::uint64_t>(line_[i] != ' ') << i;
-    }
-    std::uint64_t starts = bits & ~(bits << 1);
-    std::uint64_t ends = bits & ~(bits >> 1);
-    // The count is kept in a local: the byte stores below could otherwise alias the member.
-    std::size_t count = 0;
-    for (; count < wanted && starts != 0; ++count) {
-      const auto start = static_cast<unsigned>(std::countr_zero(starts));
-      const auto end = static_cast<unsigned>(std::countr_zero(ends)) + 1;
-      start_[count] = static_cast<std::uint8_t>(start);
-      length_[count] = static_cast<std::uint8_t>(end - start);
-      starts &= starts - 1;
-      ends &= ends - 1;
-    }
-    count_ = count;
-  }
-
   void SplitLong(std::size_t length, std::size_t wanted);
 
   // Positions rather than views: only the words found are written, nothing is cleared.

@@ -43,39 +43,6 @@ inline bool KeyEquals(std::string_view line, const Keyword& key) {
   return key.MatchesAt(line.data());
 }
 
-// The words of a line of at most 64 characters, read off two masks of its positions: the
-// first characters of its words and their last characters. The n-th bit of one and the n-th
-// bit of the other belong to the same word.
-class ShortLineWords {
- public:
-  static constexpr std::size_t kMaxLength = 64;
-
-  explicit ShortLineWords(std::string_view line) : line_(line.data()) {
-    std::uint64_t word_bits = ~EqualMask64(line_, ' ');
-    if (line.size() < 64) word_bits &= (std::uint64_t{1} << line.size()) - 1;
-    starts_ = word_bits & ~(word_bits << 1);
-    ends_ = word_bits & ~(word_bits >> 1);
-  }
-
-  bool More() const { return starts_ != 0; }
-  // The next word; only when there is More.
-  std::string_view Next() {
-    const std::size_t start = LowestSetBit(starts_);
-    const std::size_t end = LowestSetBit(ends_) + 1;
-    Skip();
-    return std::string_view(line_ + start, end - start);
-  }
-  // Past the next word (none left: nothing changes).
-  void Skip() {
-    starts_ &= starts_ - 1;
-    ends_ &= ends_ - 1;
-  }
-
- private:
-  const char* line_;
-  std::uint64_t starts_, ends_;
-};
-
 // A session opens with the date of its START TIME line.
 inline void OpenSession(RunTotals& totals, SessionCounters& session, std::string_view date) {
   totals.sessions = WrapAdd(totals.sessions, 1);

@@ -18,20 +18,11 @@ constexpr std::size_t kFlushSize = 8192;
 
 void PlainTextConverter::Convert(std::string_view cp437, std::string& out) {
   for (char c : cp437) {
-    if (pending_cr_) {
-      pending_cr_ = false;
-      if (c == '\n') {
-        out += '\n';
-        continue;
-      }
-    }
     switch (c) {
-      case '\r':
-        pending_cr_ = true;
-        break;
       case '\n':
         out += '\n';
         break;
+      case '\r':
       case '\b':
       case '\a':
         break;

@@ -14,13 +14,10 @@ namespace varnex {
 
 // Turns console text (code page 437, CR LF line ends) into UTF-8 lines: CR LF and a lone LF
 // become LF, a lone CR, backspace and bell are dropped, every other code shows its glyph.
-// A CR at the end of one piece waits for the next piece to tell whether an LF follows.
+// Since every CR is dropped, no byte depends on the one before: pieces convert on their own.
 class PlainTextConverter {
  public:
   void Convert(std::string_view cp437, std::string& out);
-
- private:
-  bool pending_cr_ = false;
 };
 
 class PlainBackend : public ConsoleBackend {

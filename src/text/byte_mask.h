@@ -12,20 +12,23 @@
 
 namespace varnex {
 
-// The 64 bytes from p must be readable.
-inline std::uint64_t EqualMask64(const char* p, char code) {
+// Bits 0-15 for the 16 bytes from p, which must be readable.
+inline std::uint64_t EqualMask16(const char* p, char code) {
 #if defined(__SSE2__)
-  const __m128i wanted = _mm_set1_epi8(code);
-  const auto part = [&](int at) {
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
-    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, wanted))));
-  };
-  return part(0) | part(16) << 16 | part(32) << 32 | part(48) << 48;
+  const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  return static_cast<std::uint64_t>(
+      static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(code)))));
 #else
   std::uint64_t bits = 0;
-  for (int i = 0; i < 64; ++i) bits |= static_cast<std::uint64_t>(p[i] == code) << i;
+  for (int i = 0; i < 16; ++i) bits |= static_cast<std::uint64_t>(p[i] == code) << i;
   return bits;
 #endif
+}
+
+// The 64 bytes from p must be readable.
+inline std::uint64_t EqualMask64(const char* p, char code) {
+  return EqualMask16(p, code) | EqualMask16(p + 16, code) << 16 | EqualMask16(p + 32, code) << 32 |
+         EqualMask16(p + 48, code) << 48;
 }
 
 // The position of the lowest set bit; bits must not be 0 (so no test for it is made).

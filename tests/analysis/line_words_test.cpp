@@ -12,6 +12,15 @@
 namespace varnex {
 namespace {
 
+// The line with the 64 readable bytes behind it that every line of TextFileReader has; they
+// are no blanks, so a word that ran into them would show.
+struct PaddedLine {
+  explicit PaddedLine(std::string_view line) : bytes(std::string(line) + std::string(64, 'p')), size(line.size()) {}
+  std::string_view view() const { return std::string_view(bytes.data(), size); }
+  std::string bytes;
+  std::size_t size;
+};
+
 TEST(LineWords, Examples) {
   struct Case {
     std::string line;
@@ -34,7 +43,8 @@ TEST(LineWords, Examples) {
       {std::string(250, ' ') + "abcdefgh", {"abcde", "", "", "", "", "", "", ""}},
   };
   for (const Case& c : cases) {
-    const LineWords words(c.line, 8);
+    const PaddedLine line(c.line);
+    const LineWords words(line.view(), 8);
     for (std::size_t n = 1; n <= 8; ++n) EXPECT_EQ(words[n], c.words[n - 1]) << "word " << n << " of '" << c.line << "'";
   }
 }
@@ -50,9 +60,11 @@ TEST(LineWords, SameWordsAsWordAt) {
     const bool sparse = random() % 2 == 0;
     for (char& c : line) c = sparse && random() % 4 != 0 ? ' ' : pieces[random() % pieces.size()];
     const std::size_t wanted = 1 + random() % 8;
-    const LineWords words(line, wanted);
+    const PaddedLine padded(line);
+    const LineWords words(padded.view(), wanted);
     for (std::size_t n = 1; n <= 8; ++n) {
-      const std::string_view expected = n <= wanted ? WordAt(static_cast<std::uint8_t>(n), line, BlankOnly()) : "";
+      const std::string_view expected =
+          n <= wanted ? WordAt(static_cast<std::uint8_t>(n), padded.view(), BlankOnly()) : "";
       ASSERT_EQ(words[n], expected) << "word " << n << " of " << wanted << " in '" << line << "'";
       // A view into the line itself, as WordAt gives it.
       if (!expected.empty()) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/memory_bytes.h"
 #include "common/scratch_dir.h"
 #include "files/text_file.h"
 #include "read_lines.h"
@@ -40,6 +41,14 @@ std::vector<std::string> ForEachLineOf(const std::string& file) {
   return lines;
 }
 
+std::vector<std::string> ForEachLineOf(std::string_view bytes, std::size_t block_size) {
+  testing::MemoryBytes source(bytes);
+  TextFileReader reader(source, "bytes", block_size);
+  std::vector<std::string> lines = ForEachLineOf(reader);
+  EXPECT_TRUE(reader.AtEnd()) << "reader left at the end";
+  return lines;
+}
+
 TEST(TextFileReaderForEachLine, LineEndsAgainstThe64ByteSteps) {
   const std::string a63(63, 'a'), a64(64, 'a'), b70(70, 'b');
   const LinesCase cases[] = {
@@ -67,6 +76,8 @@ TEST(TextFileReaderForEachLine, LineEndsAgainstThe64ByteSteps) {
     const std::string file = dir.file("case.log");
     WriteFile(file, c.bytes);
     EXPECT_EQ(ForEachLineOf(file), c.lines) << c.name;
+    for (const std::size_t block : testing::kSmallBlocks)
+      EXPECT_EQ(ForEachLineOf(c.bytes, block), c.lines) << c.name << ", blocks of " << block;
   }
 }
 
@@ -184,7 +195,14 @@ TEST(TextFileReaderForEachLine, SameLinesAsTheReadLineLoop) {
     }
     if (with_eof) bytes[random() % bytes.size()] = '\x1A';
     WriteFile(file, bytes);
-    ASSERT_EQ(ForEachLineOf(file), ReadAllLines(file)) << "round " << round << ", " << bytes.size() << " bytes";
+    const std::vector<std::string> lines = ReadAllLines(file);
+    ASSERT_EQ(ForEachLineOf(file), lines) << "round " << round << ", " << bytes.size() << " bytes";
+    if (bytes.size() < 1000) {
+      for (const std::size_t block : testing::kSmallBlocks) {
+        ASSERT_EQ(ForEachLineOf(bytes, block), lines) << "round " << round << ", blocks of " << block;
+        ASSERT_EQ(ReadAllLines(bytes, block), lines) << "round " << round << ", blocks of " << block;
+      }
+    }
   }
 }
 

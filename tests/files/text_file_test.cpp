@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include <cerrno>
+
+#include "common/memory_bytes.h"
 #include "common/scratch_dir.h"
 #include "files/io_error.h"
 #include "read_lines.h"
@@ -50,6 +53,32 @@ TEST(TextFileReader, LineEnds) {
     const std::string file = dir.file("case.txt");
     WriteFile(file, c.bytes);
     EXPECT_EQ(ReadAllLines(file), c.lines) << c.name;
+    for (const std::size_t block : testing::kSmallBlocks)
+      EXPECT_EQ(ReadAllLines(c.bytes, block), c.lines) << c.name << ", blocks of " << block;
+  }
+}
+
+// A read that fails, the first or a later one, ends the reading with the failure: never as
+// the end of the file, whatever was read before.
+TEST(TextFileReader, ReadFailuresRaiseIoError) {
+  const std::string bytes = "first line\r\nsecond line\r\nthird line\r\n";
+  for (const std::size_t block : {std::size_t{1}, std::size_t{4}, std::size_t{16}, kBlock}) {
+    for (const std::uint64_t fail_from : {std::uint64_t{0}, std::uint64_t{5}, std::uint64_t{16}, std::uint64_t{36}}) {
+      testing::MemoryBytes source(bytes);
+      source.FailFrom(fail_from, EIO);
+      try {
+        TextFileReader reader(source, "SR.LOG", block);
+        testing::ReadAllLines(reader);
+        ADD_FAILURE() << "no IoError, blocks of " << block << ", failing from " << fail_from;
+      } catch (const IoError& error) {
+        EXPECT_EQ(error.code(), EIO);
+        EXPECT_EQ(error.file(), "SR.LOG");
+      }
+      testing::MemoryBytes again(bytes);
+      again.FailFrom(fail_from, EACCES);
+      TextFileReader reader(again, "SR.LOG", block);
+      EXPECT_THROW(reader.ForEachLine([](std::string_view) {}), IoError) << block << ", " << fail_from;
+    }
   }
 }
 

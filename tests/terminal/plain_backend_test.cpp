@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <memory>
+#include <random>
 #include <string>
 
 #include "files/io_error.h"
@@ -84,6 +85,34 @@ TEST(PlainTextConverter, LineEndSplitOverPieces) {
   EXPECT_EQ(out, "one\ntwothree");
 }
 
+// However the console cuts its text into pieces, the lines come out the same as from the
+// whole text at once: CR LF and LF are one line end, a lone CR is nothing.
+TEST(PlainTextConverter, PiecesConvertOnTheirOwn) {
+  std::mt19937 random(437);
+  const std::string codes = "\r\n\ra\xC4\b";
+  for (int round = 0; round < 2000; ++round) {
+    std::string text(random() % 12, ' ');
+    for (char& c : text) c = codes[random() % codes.size()];
+    std::string whole;
+    PlainTextConverter().Convert(text, whole);
+    std::string expected;
+    for (const char c : text) {
+      if (c == '\n') expected += '\n';
+      if (c == 'a') expected += 'a';
+      if (c == '\xC4') expected += "─";
+    }
+    ASSERT_EQ(whole, expected) << text;
+    PlainTextConverter converter;
+    std::string pieces;
+    for (std::size_t at = 0; at < text.size();) {
+      const std::size_t n = 1 + random() % 3;
+      converter.Convert(text.substr(at, n), pieces);
+      at += n;
+    }
+    ASSERT_EQ(pieces, whole) << text;
+  }
+}
+
 TEST(PlainBackend, TextGoesOutAtPresentAndRelease) {
   Pipe out, in;
   PlainBackend backend(out.write_end, std::make_unique<StreamKeyInput>(in.read_end));
@@ -102,6 +131,16 @@ TEST(PlainBackend, TextGoesOutAtPresentAndRelease) {
   EXPECT_EQ(out.Drain(), "\nEnd\n");
   backend.Release();
   EXPECT_EQ(out.Drain(), "");
+}
+
+// Without a terminal nothing is shown, so an animation's steps wait for nothing: a sleep of
+// half a minute returns at once (the bound only catches one that sleeps).
+TEST(PlainBackend, NoSleepWithoutATerminal) {
+  Pipe out, in;
+  PlainBackend backend(out.write_end, std::make_unique<StreamKeyInput>(in.read_end));
+  const auto start = std::chrono::steady_clock::now();
+  backend.Sleep(30000);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
 // Gathered text is written before every read of input, so a prompt is seen first.
