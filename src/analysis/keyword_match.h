@@ -55,10 +55,11 @@ class Keyword {
   bool Matches(std::string_view word) const { return word.size() == size() && MatchesAt(word.data()); }
 
  private:
-  // Byte i of the 16 as it lies in memory, whatever the byte order of the machine.
+  // Byte i of the 16 as it lies in memory (the machine is little-endian, as the configuration
+  // block already requires).
+  static_assert(std::endian::native == std::endian::little);
   static constexpr void Put(std::array<std::uint64_t, 2>& groups, std::size_t i, unsigned byte) {
-    const std::size_t shift = std::endian::native == std::endian::little ? 8 * (i % 8) : 8 * (7 - i % 8);
-    groups[i / 8] |= std::uint64_t{byte} << shift;
+    groups[i / 8] |= std::uint64_t{byte} << (8 * (i % 8));
   }
 
   std::string_view text_;

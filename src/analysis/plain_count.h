@@ -15,7 +15,8 @@ namespace varnex {
 inline bool ReadPlainCount(std::string_view word, std::int32_t& value) {
   const std::size_t n = word.size();
   if (n - 1 >= 8) return false;  // empty, or more than 8 characters
-  if constexpr (std::endian::native == std::endian::little) {
+  static_assert(std::endian::native == std::endian::little, "the loads read the first character lowest");
+  {
     // The word's characters to the top bytes, digits "0" in front of them: the digits with
     // leading zeros, the first in memory the most significant. Every byte must then be
     // 0x30..0x39: high half 3, and still 3 after adding 6.
@@ -43,14 +44,6 @@ inline bool ReadPlainCount(std::string_view word, std::int32_t& value) {
          ((v >> 16) & 0x000000FF000000FFu) * (1 + (10000ull << 32))) >>
         32;
     value = static_cast<std::int32_t>(v);
-    return true;
-  } else {
-    std::int32_t number = 0;
-    for (const char c : word) {
-      if (c < '0' || c > '9') return false;
-      number = number * 10 + (c - '0');
-    }
-    value = number;
     return true;
   }
 }

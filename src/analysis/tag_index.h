@@ -18,9 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "text/byte_mask.h"  // VARNEX_SSE2
 
 namespace varnex {
 
@@ -83,7 +81,7 @@ class TagIndex {
   static constexpr std::uint32_t kBucketMask = kBuckets - 1;
   static constexpr std::uint16_t kNone = 0;  // keys_[0] matches nothing; free buckets hold it
 
-#if defined(__SSE2__)
+#if defined(VARNEX_SSE2)
   struct Text {
     __m128i low, high;  // characters 1-16 and 17-32
   };
@@ -99,7 +97,7 @@ class TagIndex {
   // The n characters at p (32 bytes readable), the bytes past n cleared.
   static Text Load(const char* p, std::size_t n) {
     const unsigned char* keep = kKeepMask + kMaxKey - n;
-#if defined(__SSE2__)
+#if defined(VARNEX_SSE2)
     const auto load = [](const void* at) { return _mm_loadu_si128(static_cast<const __m128i*>(at)); };
     return Text{_mm_and_si128(load(p), load(keep)), _mm_and_si128(load(p + 16), load(keep + 16))};
 #else
@@ -111,7 +109,7 @@ class TagIndex {
 #endif
   }
   static bool Same(const Text& a, const Text& b) {
-#if defined(__SSE2__)
+#if defined(VARNEX_SSE2)
     const __m128i equal = _mm_and_si128(_mm_cmpeq_epi8(a.low, b.low), _mm_cmpeq_epi8(a.high, b.high));
     return _mm_movemask_epi8(equal) == 0xFFFF;
 #else
@@ -120,7 +118,7 @@ class TagIndex {
   }
   // The 32 bytes folded into 64 bits, then one multiplication; the product's top bits.
   static std::uint32_t Hash(const Text& text, std::size_t n) {
-#if defined(__SSE2__)
+#if defined(VARNEX_SSE2)
     const __m128i folded = _mm_xor_si128(text.low, _mm_slli_si128(text.high, 3));
     const auto low = static_cast<std::uint64_t>(_mm_cvtsi128_si64(folded));
     const auto high = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(folded, folded)));

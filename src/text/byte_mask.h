@@ -1,12 +1,14 @@
 #pragma once
 // Bit masks over 64 bytes at once: bit i is set when byte i equals the given code. Line ends
 // and word gaps are found from such masks instead of byte by byte. SSE2 where the target has
-// it (every x86-64 does), a plain loop elsewhere.
+// it (every x86-64 does), a plain loop elsewhere; building with VARNEX_NO_SIMD defined takes
+// the plain loops on any machine, so that they are built and tested too.
 
 #include <bit>
 #include <cstdint>
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(VARNEX_NO_SIMD)
+#define VARNEX_SSE2 1
 #include <emmintrin.h>
 #endif
 
@@ -14,7 +16,7 @@ namespace varnex {
 
 // Bits 0-15 for the 16 bytes from p, which must be readable.
 inline std::uint64_t EqualMask16(const char* p, char code) {
-#if defined(__SSE2__)
+#if defined(VARNEX_SSE2)
   const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   return static_cast<std::uint64_t>(
       static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(code)))));
