@@ -48,9 +48,4 @@ void AreaTable::RefreshIndex() {
   index_stale_ = false;
 }
 
-void AreaTable::AddTossed(std::string_view tag, std::int32_t count) {
-  if (index_stale_) RefreshIndex();
-  AddHits(index_.Find(tag), count);
-}
-
 }  // namespace varnex

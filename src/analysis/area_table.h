@@ -47,10 +47,8 @@ class AreaTable {
   void ReadAreasFile(std::string_view name);
 
   // Adds count to every slot whose tag equals tag, and again to every slot whose tag without
-  // its first character equals tag.
-  void AddTossed(std::string_view tag, std::int32_t count);
-  // The same for a tag whose first TagIndex::kPaddedBytes bytes may be read whatever lies past
-  // its end, as for a word of a line of TextFileReader: the tag is then not copied first.
+  // its first character equals tag. The tag's first TagIndex::kPaddedBytes bytes must be
+  // readable whatever lies past its end, as for a word of a line of TextFileReader.
   void AddTossedPadded(std::string_view tag, std::int32_t count) {
     if (index_stale_) RefreshIndex();
     AddHits(index_.FindPadded(tag), count);

@@ -43,16 +43,9 @@ class TagIndex {
   // slot 0 first.
   void Build(std::span<const std::string_view> tags);
 
-  // The slots that the log tag adds to; for a tag that matches nothing, first.times is 0.
-  const Hits& Find(std::string_view tag) const {
-    if (tag.size() > longest_) return keys_[kNone].hits;  // longer than any slot's tag
-    std::array<char, kPaddedBytes> copy{};
-    if (!tag.empty()) std::memcpy(copy.data(), tag.data(), tag.size());
-    return FindPadded(std::string_view(copy.data(), tag.size()));
-  }
-
-  // Find for a tag whose first kPaddedBytes bytes may be read, whatever lies past its end
-  // (a word of a line of TextFileReader, which keeps room behind every line).
+  // The slots that the log tag adds to (for a tag that matches nothing, first.times is 0). Its
+  // first kPaddedBytes bytes must be readable, whatever lies past its end (a word of a line of
+  // TextFileReader, which keeps room behind every line).
   const Hits& FindPadded(std::string_view tag) const {
     const std::size_t n = tag.size();
     if (n > longest_) return keys_[kNone].hits;

@@ -14,6 +14,14 @@
 namespace varnex {
 namespace {
 
+// AddTossedPadded with the tag in a buffer that has the room behind it a line of the log
+// gives its words (filled with what no tag holds).
+void AddTossed(AreaTable& table, std::string_view tag, std::int32_t count) {
+  std::string padded(tag);
+  padded.append(TagIndex::kPaddedBytes, '\xFF');
+  table.AddTossedPadded(std::string_view(padded.data(), tag.size()), count);
+}
+
 using testing::DosLines;
 using testing::ScratchDir;
 
@@ -127,8 +135,8 @@ TEST(ReadAreasFile, AreasPastTheHundredthAreCountedWithoutSlot) {
   EXPECT_EQ(table.slot(1).tag.view(), "AREA1");
   EXPECT_EQ(table.slot(100).tag.view(), "AREA100");
   // A dropped area's tag matches nothing, and no slot was overwritten by it.
-  table.AddTossed("AREA101", 5);
-  table.AddTossed("AREA100", 3);
+  AddTossed(table, "AREA101", 5);
+  AddTossed(table, "AREA100", 3);
   for (int i = 1; i <= 99; ++i) EXPECT_EQ(table.slot(i).tossed, 0) << i;
   EXPECT_EQ(table.slot(100).tossed, 3);
 }
@@ -187,7 +195,7 @@ TEST(AddTossed, MatchingRule) {
   };
   for (const Case& c : cases) {
     AreaTable table = MatchingTable();
-    table.AddTossed(c.tag, c.count);
+    AddTossed(table, c.tag, c.count);
     std::vector<std::int32_t> got;
     for (int i = 1; i <= 6; ++i) got.push_back(table.slot(i).tossed);
     EXPECT_EQ(got, c.slots_1_to_6) << c.what;
@@ -200,7 +208,7 @@ TEST(AddTossed, EmptyTagReachesEveryEmptySlotAndOneCharacterTags) {
   table.SetTag(1, kMark);  // "P" alone in the areas file
   table.SetTag(2, "A");
   table.SetTag(3, "AB");
-  table.AddTossed("", 5);
+  AddTossed(table, "", 5);
   EXPECT_EQ(table.slot(1).tossed, 5);
   EXPECT_EQ(table.slot(2).tossed, 5);
   EXPECT_EQ(table.slot(3).tossed, 0);
@@ -210,33 +218,33 @@ TEST(AddTossed, EmptyTagReachesEveryEmptySlotAndOneCharacterTags) {
 TEST(AddTossed, SumsWrapAroundIn32Bits) {
   AreaTable table = MatchingTable();
   table.SetTossed(1, INT32_MAX);
-  table.AddTossed("SYSOP", 1);
+  AddTossed(table, "SYSOP", 1);
   EXPECT_EQ(table.slot(1).tossed, INT32_MIN);
   // Twice through an empty slot: 2^30 + 2 * 2^30 wraps to -2^30.
   table.SetTossed(6, 1 << 30);
-  table.AddTossed("", 1 << 30);
+  AddTossed(table, "", 1 << 30);
   EXPECT_EQ(table.slot(6).tossed, -(1 << 30));
   table.SetTossed(1, INT32_MIN);
-  table.AddTossed("SYSOP", -1);
+  AddTossed(table, "SYSOP", -1);
   EXPECT_EQ(table.slot(1).tossed, INT32_MAX);
 }
 
 TEST(AddTossed, FollowsTagChangesAndClearing) {
   AreaTable table = MatchingTable();
-  table.AddTossed("SYSOP", 1);
+  AddTossed(table, "SYSOP", 1);
   table.SetTag(1, "LOCAL");
-  table.AddTossed("SYSOP", 10);
-  table.AddTossed("LOCAL", 100);
+  AddTossed(table, "SYSOP", 10);
+  AddTossed(table, "LOCAL", 100);
   EXPECT_EQ(table.slot(1).tossed, 101);
   table.SetTag(4, "");  // slot 4 now empty: the empty tag adds twice, MODEM no more
-  table.AddTossed("MODEM", 1000);
+  AddTossed(table, "MODEM", 1000);
   EXPECT_EQ(table.slot(3).tossed, 1000);
   EXPECT_EQ(table.slot(4).tossed, 0);
   EXPECT_EQ(table.slot(5).tossed, 1000);
 
   table.Clear();
   EXPECT_EQ(table.area_count(), 0);
-  table.AddTossed("LOCAL", 7);
+  AddTossed(table, "LOCAL", 7);
   for (int i = 1; i <= AreaTable::kSlots; ++i) {
     ASSERT_EQ(table.slot(i).tag.view(), "") << i;
     ASSERT_EQ(table.slot(i).tossed, 0) << i;
@@ -270,7 +278,7 @@ TEST(AddTossed, AgreesWithBothTestsOnEverySlot) {
       if (call == 25) table.SetTag(static_cast<int>(random() % 100) + 1, random_tag(4));
       const std::string tag = random_tag(5);
       const auto count = static_cast<std::int32_t>(random() % 1000) - 300;
-      table.AddTossed(tag, count);
+      AddTossed(table, tag, count);
       for (int i = 1; i <= AreaTable::kSlots; ++i) {
         const std::string_view slot_tag = table.slot(i).tag.view();
         const std::string_view rest = slot_tag.empty() ? slot_tag : slot_tag.substr(1);
