@@ -249,6 +249,7 @@ int main(int argc, char** argv) {
     if (!::mkdtemp(pattern.data())) return 1;
     dir = pattern;
   }
+  std::filesystem::create_directories(dir);
   const std::string log_name = dir + "/SR.LOG", areas_name = dir + "/AREAS.BBS";
 
   std::printf("writing %llu MiB of log to %s\n", static_cast<unsigned long long>(mib), log_name.c_str());

@@ -12,14 +12,16 @@ namespace {
 
 using scan_lines::SessionSteps;
 
-// Below this many bytes the threads cost more than they save (starting them, reading each
-// chunk's edges twice): the log is scanned in order.
-constexpr std::uint64_t kChunkedFrom = 8u << 20;
+// Below this many bytes two threads gain nothing over the scan in order (measured on a board's
+// log: at 2 MiB they take as long, at 4 MiB a fifth less; fifteen threads gain from 1 MiB on,
+// but well under a millisecond there).
+constexpr std::uint64_t kChunkedFrom = 4u << 20;
 // Chunks small enough that every thread gets several (one slow thread holds up less of the
 // fold) and the calling thread hears of progress often; large enough that their edges cost
-// nothing.
-constexpr std::uint64_t kMinChunk = 1u << 20, kMaxChunk = 16u << 20;
-constexpr unsigned kChunksPerThread = 4;
+// nothing. On a 1 GiB log chunks of 4 MiB scanned fastest (1 MiB and 16 MiB took 5 to 7 %
+// longer, 64 MiB 60 %).
+constexpr std::uint64_t kMinChunk = 256u << 10, kMaxChunk = 4u << 20;
+constexpr unsigned kChunksPerThread = 8;
 
 unsigned AvailableCores() {
   cpu_set_t set;
