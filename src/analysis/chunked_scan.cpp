@@ -16,6 +16,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -205,15 +206,20 @@ struct Fold {
 };
 
 // Where the first line starts that begins after the first CR at or after from (one LF right
-// after that CR is skipped with it), or end when there is no such CR before end.
-std::uint64_t LineStartAfter(ByteSource& source, const std::string& name, std::uint64_t from, std::uint64_t end) {
+// after that CR is skipped with it): end when there is no such CR before end, and none when
+// there is none before limit (which stops the search early).
+std::optional<std::uint64_t> LineStartAfter(ByteSource& source, const std::string& name, std::uint64_t from,
+                                            std::uint64_t limit, std::uint64_t end) {
   char buffer[4096];
   for (std::uint64_t at = from; at < end;) {
-    const ByteRead got = source.ReadAt(at, buffer, static_cast<std::size_t>(std::min<std::uint64_t>(sizeof buffer, end - at)));
+    if (at >= limit) return std::nullopt;
+    const ByteRead got =
+        source.ReadAt(at, buffer, static_cast<std::size_t>(std::min<std::uint64_t>(sizeof buffer, end - at)));
     if (got.error != 0) throw IoError(got.error, name);
-    if (got.bytes == 0) return end;
+    if (got.bytes == 0) break;
     if (const void* cr = std::memchr(buffer, '\r', got.bytes)) {
       const std::size_t in_buffer = static_cast<std::size_t>(static_cast<const char*>(cr) - buffer) + 1;
+      if (at + in_buffer - 1 >= limit) return std::nullopt;
       std::uint64_t next = at + in_buffer;
       if (next < end) {
         char after = 0;
@@ -230,7 +236,7 @@ std::uint64_t LineStartAfter(ByteSource& source, const std::string& name, std::u
     }
     at += got.bytes;
   }
-  return end;
+  return limit < end ? std::nullopt : std::optional<std::uint64_t>(end);
 }
 
 // The chunks and their summaries: chunk i holds the lines that begin from the line start
@@ -290,10 +296,19 @@ class ChunkScan {
     work_.notify_one();  // one slot is free: for one thread
   }
 
-  // Chunk i's bytes, from its first line start to the next chunk's.
+  // Chunk i's bytes, from its first line start to the next chunk's. A chunk without a CR
+  // from its nominal first byte to the next chunk's holds no line start, and no bytes: the
+  // line that runs over it belongs to an earlier chunk. (So a line of many chunks' length is
+  // searched through once, not once for every chunk it covers.)
   void Bounds(std::uint64_t i, std::uint64_t& from, std::uint64_t& to) {
-    from = i == 0 ? begin_ : LineStartAfter(source_, name_, begin_ + i * chunk_bytes_, end_);
-    to = i + 1 == chunks_ ? end_ : LineStartAfter(source_, name_, begin_ + (i + 1) * chunk_bytes_, end_);
+    const std::uint64_t nominal = begin_ + i * chunk_bytes_, next = nominal + chunk_bytes_;
+    const std::optional<std::uint64_t> first = i == 0 ? begin_ : LineStartAfter(source_, name_, nominal, next, end_);
+    if (!first) {
+      from = to = nominal;
+      return;
+    }
+    from = *first;
+    to = i + 1 == chunks_ ? end_ : *LineStartAfter(source_, name_, next, end_, end_);
   }
 
  private:

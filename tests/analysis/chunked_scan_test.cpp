@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "analysis/log_scanner.h"
-#include "common/capitals_guard.h"
+#include "text/text.h"
 #include "common/memory_bytes.h"
 #include "common/recording_scan_sink.h"
 #include "files/io_error.h"
@@ -42,7 +42,7 @@ ScanStart StartFrom(std::int32_t sessions) {
 }
 
 TEST(ChunkedScan, SameAsTheScanInOrder) {
-  const testing::CapitalsGuard built_in;
+  InitCapitals();
   const std::uint64_t chunk_sizes[] = {1, 2, 3, 5, 11, 40, 63, 64, 65, 254, 255, 256, 257, 1000, 4096, 1 << 20};
   const std::size_t block_sizes[] = {1, 3, 64, 300, 4096, TextFileReader::kBlockSize};
   std::mt19937 random(2026);
@@ -111,6 +111,19 @@ TEST(ChunkedScan, ChunksFullOfMalformedCounts) {
   EXPECT_EQ(reference.areas[0], 6000);
   for (unsigned threads : {1u, 2u, 7u}) {
     EXPECT_EQ(Differences(reference, ScanBytes(log, Chunked(threads, 300000, 4096), 4096)), "") << threads;
+  }
+}
+
+// A line as long as thousands of chunks (cut at 255 characters like any other): it belongs to
+// the chunk it starts in, the chunks it covers hold nothing, and it is searched through once.
+TEST(ChunkedScan, ALineOverManyChunks) {
+  const std::string log = DosLines({"START TIME 1 03/01/1991", "# 2 ECHO msgs TOSSED into area FIDO"}) +
+                          "# 3 ECHO msgs TOSSED into area FIDO" + std::string(3000000, ' ') + "x\r\n" +
+                          DosLines({"# 4 ECHO msgs TOSSED into area FIDO", "STOP TIME 2"}) + std::string(1000000, 'z');
+  const ScanOutcome reference = ScanBytes(log, InOrder(), TextFileReader::kBlockSize);
+  EXPECT_EQ(reference.areas[0], 9);
+  for (unsigned threads : {1u, 4u, 16u}) {
+    EXPECT_EQ(Differences(reference, ScanBytes(log, Chunked(threads, 1000, 4096), 4096)), "") << threads;
   }
 }
 

@@ -9,13 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "common/capitals_guard.h"
+#include "common/global_state.h"
 #include "scan_fixture.h"
 
 namespace varnex {
 namespace {
 
-using testing::CapitalsGuard;
 using testing::DosLines;
 using testing::Scan;
 using Result = testing::ScanOutcome;
@@ -42,7 +41,7 @@ void ExpectCounts(const LineCase& c, const Result& r) {
 // The built-in capitals turn é (130) into E, â (131) into A, ô (147) into O; É (144) and box
 // characters stay as they are.
 TEST(ScanLogLines, KeywordsInCapitalsOfHighCodes) {
-  const CapitalsGuard built_in;
+  InitCapitals();
   const LineCase cases[] = {
       {"TOSSED with é", "# 4 ECHO msgs TOSS\x82" "D into area FIDO", 4, 0, 0, 0, 4},
       {"TOSSED with É", "# 4 ECHO msgs TOSS\x90" "D into area FIDO", 0, 0, 0, 0, 0},
@@ -73,7 +72,7 @@ TEST(ScanLogLines, KeysInCapitalsOfAReplacedMapping) {
   const std::string log = DosLines({"\xD2TART TIME 10:00 03/12/1991", toss, "\xD2TOP TIME 10:05", toss});
   Result replaced;
   {
-    const CapitalsGuard guard(LettersFromC0);
+    const testing::CapitalsMappingScope replaced_mapping(LettersFromC0);
     replaced = Scan(log);
   }
   EXPECT_EQ(replaced.totals.sessions, 1);
@@ -85,7 +84,7 @@ TEST(ScanLogLines, KeysInCapitalsOfAReplacedMapping) {
 }
 
 TEST(ScanLogLines, WordsAtTheEdges) {
-  const CapitalsGuard built_in;
+  InitCapitals();
   const std::string toss = "# 3 ECHO msgs TOSSED into area";  // 30 characters
   const LineCase cases[] = {
       {"tag ending at character 64", toss + std::string(30, ' ') + "FIDO", 3, 0, 0, 0, 3},
@@ -115,7 +114,7 @@ TEST(ScanLogLines, WordsAtTheEdges) {
 }
 
 TEST(ScanLogLines, CountsAsParseLongReadsThem) {
-  const CapitalsGuard built_in;
+  InitCapitals();
   const struct {
     const char* count;
     std::int32_t value;  // what tossed and FIDO get
@@ -145,7 +144,7 @@ TEST(ScanLogLines, CountsAsParseLongReadsThem) {
 // Random logs from the words that matter, in all spellings, with runs of blanks, tabs, long
 // lines, lines without LF and logs of several blocks: the same results as the plain reading.
 TEST(ScanLogLines, SameResultsAsThePlainReading) {
-  const CapitalsGuard built_in;
+  InitCapitals();
   std::mt19937 random(1234);
   for (int round = 0; round < 40; ++round) {
     const int lines = round < 36 ? 300 : 12000;  // the last ones run over several blocks
