@@ -11,6 +11,7 @@
 // additions, so the fold is exact. Malformed counts are held per chunk and passed on in order.
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <exception>
@@ -106,7 +107,8 @@ struct ChunkSummary {
   }
 };
 
-void ScanChunk(TextFileReader& reader, ChunkSummary& c) {
+template <typename G>
+void ScanChunk(TextFileReader& reader, ChunkSummary& c, G&& between_blocks) {
   SessionScan<AreaTally> lead{c.lead_totals, c.lead_session, c.lead_areas, c.messages};
   SessionSteps<AreaTally> rest{{c.totals, c.session, c.areas, c.messages}, false};
   bool in_lead = true;
@@ -127,7 +129,7 @@ void ScanChunk(TextFileReader& reader, ChunkSummary& c) {
     }
     in_lead = false;
     c.lead_messages = c.messages.count();
-  });
+  }, between_blocks);
   if (in_lead) c.lead_messages = c.messages.count();
   c.opened = rest.opened;
   c.closed_first = rest.closed_first;
@@ -135,6 +137,15 @@ void ScanChunk(TextFileReader& reader, ChunkSummary& c) {
   c.ended_file = reader.MetEndMark();
   c.redo = c.messages.overflowed();
 }
+
+// The buffer of the line-start searches, one per thread.
+std::vector<char>& SearchBuffer() {
+  thread_local std::vector<char> buffer(64 * 1024);
+  return buffer;
+}
+
+// Thrown inside a thread of the scan when the scan is being given up, to leave its chunk.
+struct Abandoned {};
 
 void AddSession(SessionCounters& to, const SessionCounters& more) {
   to.tossed = WrapAdd(to.tossed, more.tossed);
@@ -207,18 +218,22 @@ struct Fold {
 
 // Where the first line starts that begins after the first CR at or after from (one LF right
 // after that CR is skipped with it): end when there is no such CR before end, and none when
-// there is none before limit (which stops the search early).
+// there is none before limit (which stops the search early). The first read is small, since
+// the CR is mostly near; between reads between_reads() may end the search by throwing.
+template <typename G>
 std::optional<std::uint64_t> LineStartAfter(ByteSource& source, const std::string& name, std::uint64_t from,
-                                            std::uint64_t limit, std::uint64_t end) {
-  char buffer[4096];
-  for (std::uint64_t at = from; at < end;) {
+                                            std::uint64_t limit, std::uint64_t end, G&& between_reads) {
+  constexpr std::size_t kFirstRead = 4096, kLaterReads = 64 * 1024;
+  std::vector<char>& buffer = SearchBuffer();
+  for (std::uint64_t at = from, want = kFirstRead; at < end; want = kLaterReads) {
     if (at >= limit) return std::nullopt;
+    if (at != from) between_reads();
     const ByteRead got =
-        source.ReadAt(at, buffer, static_cast<std::size_t>(std::min<std::uint64_t>(sizeof buffer, end - at)));
+        source.ReadAt(at, buffer.data(), static_cast<std::size_t>(std::min<std::uint64_t>(want, end - at)));
     if (got.error != 0) throw IoError(got.error, name);
     if (got.bytes == 0) break;
-    if (const void* cr = std::memchr(buffer, '\r', got.bytes)) {
-      const std::size_t in_buffer = static_cast<std::size_t>(static_cast<const char*>(cr) - buffer) + 1;
+    if (const void* cr = std::memchr(buffer.data(), '\r', got.bytes)) {
+      const std::size_t in_buffer = static_cast<std::size_t>(static_cast<const char*>(cr) - buffer.data()) + 1;
       if (at + in_buffer - 1 >= limit) return std::nullopt;
       std::uint64_t next = at + in_buffer;
       if (next < end) {
@@ -265,6 +280,7 @@ class ChunkScan {
       stop_ = true;
     }
     work_.notify_all();
+    // A thread in a long chunk or search sees stop_ at its next block and leaves it.
     for (std::thread& t : threads_) t.join();
   }
   ChunkScan(const ChunkScan&) = delete;
@@ -300,15 +316,18 @@ class ChunkScan {
   // from its nominal first byte to the next chunk's holds no line start, and no bytes: the
   // line that runs over it belongs to an earlier chunk. (So a line of many chunks' length is
   // searched through once, not once for every chunk it covers.)
-  void Bounds(std::uint64_t i, std::uint64_t& from, std::uint64_t& to) {
+  // between_reads() is called between the reads of a long search.
+  template <typename G>
+  void Bounds(std::uint64_t i, std::uint64_t& from, std::uint64_t& to, G&& between_reads) {
     const std::uint64_t nominal = begin_ + i * chunk_bytes_, next = nominal + chunk_bytes_;
-    const std::optional<std::uint64_t> first = i == 0 ? begin_ : LineStartAfter(source_, name_, nominal, next, end_);
+    const std::optional<std::uint64_t> first =
+        i == 0 ? begin_ : LineStartAfter(source_, name_, nominal, next, end_, between_reads);
     if (!first) {
       from = to = nominal;
       return;
     }
     from = *first;
-    to = i + 1 == chunks_ ? end_ : *LineStartAfter(source_, name_, next, end_, end_);
+    to = i + 1 == chunks_ ? end_ : *LineStartAfter(source_, name_, next, end_, end_, between_reads);
   }
 
  private:
@@ -331,12 +350,15 @@ class ChunkScan {
       }
       ChunkSummary& summary = slots_[i % slots_.size()]->summary;
       summary.Reset();
+      const auto give_up_when_stopped = [this] {
+        if (stop_.load(std::memory_order_relaxed)) throw Abandoned{};
+      };
       try {
         std::uint64_t from, to;
-        Bounds(i, from, to);
+        Bounds(i, from, to, give_up_when_stopped);
         range.Set(from, to);
         reader.Restart();
-        ScanChunk(reader, summary);
+        ScanChunk(reader, summary, give_up_when_stopped);
       } catch (...) {
         // The fold scans the chunk again on the calling thread, where a failure is reported.
         summary.redo = true;
@@ -357,7 +379,7 @@ class ChunkScan {
   std::mutex mutex_;
   std::condition_variable work_, done_;
   std::uint64_t next_ = 0, folded_ = 0;
-  bool stop_ = false;
+  std::atomic<bool> stop_ = false;  // set under mutex_, also read without it
   std::vector<std::thread> threads_;  // last: they start once everything else is ready
 };
 
@@ -380,7 +402,7 @@ void ScanInChunks(const ScanPlan& plan, TextFileReader& log, RunTotals& totals, 
         ended = fold.Add(summary);
       } else {
         std::uint64_t from, to;
-        scan.Bounds(i, from, to);
+        scan.Bounds(i, from, to, between_blocks);
         ByteRange range(log.source());
         range.Set(from, to);
         TextFileReader chunk(range, log.name(), plan.block_size);

@@ -57,9 +57,12 @@ bool TextFileReader::Fill() {
   // Code 26 ends the file: found once per block, so that lines are searched for CR alone.
   const void* eof = std::memchr(block_.data(), kEof, end_);
   stop_ = eof ? static_cast<std::size_t>(static_cast<const char*>(eof) - block_.data()) : end_;
-  if (got.bytes == 0) finished_ = true;
-  else ++blocks_read_;
-  return got.bytes > 0;
+  if (got.bytes == 0) {
+    finished_ = true;
+    return false;
+  }
+  if (++blocks_read_ > 1 && hook_.call) hook_.call(hook_.context);
+  return true;
 }
 
 // Past the CR that ends a line: an LF right after it is skipped, also when it begins the next

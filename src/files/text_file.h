@@ -9,8 +9,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -68,17 +70,22 @@ class TextFileReader {
   // the reader stands (so always at least one, the empty line at the end of the file), and
   // leaves the reader at the end. The line's view is valid during the call; f must not use
   // the reader. The lines that lie whole inside the block are found here; the others go
-  // through ReadLine. between_blocks() is called once after each further block is read, before
-  // the lines that lie whole inside it.
+  // through ReadLine. between_blocks() is called once after each block is read (but the
+  // reader's first), before the lines that lie whole inside it: also inside a line that runs
+  // over many blocks, so that whatever it looks for is seen in good time.
   template <typename F, typename G>
   void ForEachLine(F&& f, G&& between_blocks) {
+    using Callable = std::remove_reference_t<G>;
+    const BlockHook outer = hook_;
+    hook_ = BlockHook{[](void* g) { (*static_cast<Callable*>(g))(); },
+                      const_cast<void*>(static_cast<const void*>(std::addressof(between_blocks)))};
+    struct Restore {
+      TextFileReader& reader;
+      BlockHook outer;
+      ~Restore() { reader.hook_ = outer; }
+    } restore{*this, outer};
     f(ReadLine());
-    std::uint64_t seen = blocks_read_;
     while (!AtEnd()) {
-      if (blocks_read_ != seen) {
-        seen = blocks_read_;
-        between_blocks();
-      }
       if (!LinesInBlock(f)) f(ReadLine());
     }
   }
@@ -165,6 +172,11 @@ class TextFileReader {
   bool pending_lf_ = false;  // a CR ended the block; an LF starting the next one is skipped
   bool met_end_mark_ = false;  // the end came at a code 26
   std::uint64_t blocks_read_ = 0;  // blocks of the file's bytes read so far
+  // What ForEachLine has called after each block but the first.
+  struct BlockHook {
+    void (*call)(void*) = nullptr;
+    void* context = nullptr;
+  } hook_;
   // A line that runs across the end of a block (or ends at a code 26), with the padding.
   std::array<char, kMaxLine + kLinePadding> carry_{};
 };

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -154,6 +157,38 @@ TEST(ChunkedScan, AnExceptionFromTheSinkEndsTheScan) {
     EXPECT_THROW(ScanLogWith(Chunked(8, 10000), reader, totals, session, areas, sink), std::runtime_error);
     EXPECT_EQ(sink.blocks, after);
     EXPECT_FALSE(sink.other_thread);
+  }
+}
+
+// Bytes of nothing but zeros, as many as asked: one line without end, of 64 GiB here.
+class ZeroBytes final : public ByteSource {
+ public:
+  explicit ZeroBytes(std::uint64_t size) : size_(size) {}
+  ByteRead ReadAt(std::uint64_t offset, char* into, std::size_t size) override {
+    if (offset >= size_) return {};
+    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(size, size_ - offset));
+    std::memset(into, 0, n);
+    return {n, 0};
+  }
+  std::optional<std::uint64_t> Size() override { return size_; }
+
+ private:
+  std::uint64_t size_;
+};
+
+// A Ctrl-Break inside one line of 64 GiB, which would take a minute to read through, is seen
+// at the next block, in order and in chunks (the bound only catches a scan that reads on).
+TEST(ChunkedScan, AnExceptionFromTheSinkEndsALongLine) {
+  for (const ScanPlan& plan : {InOrder(), PlanScan(std::uint64_t{64} << 30), Chunked(4, 1 << 20)}) {
+    ZeroBytes bytes(std::uint64_t{64} << 30);
+    TextFileReader reader(bytes, "SR.LOG", plan.block_size);
+    RunTotals totals;
+    SessionCounters session;
+    AreaTable areas = testing::SampleAreas();
+    ThrowingSink sink(1);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_THROW(ScanLogWith(plan, reader, totals, session, areas, sink), std::runtime_error);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << plan.threads << " threads";
   }
 }
 

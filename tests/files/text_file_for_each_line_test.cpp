@@ -150,6 +150,21 @@ TEST(TextFileReaderForEachLine, NothingOfTheEarlierBlockCounts) {
   EXPECT_EQ(ForEachLineOf(file), expected);
 }
 
+// between_blocks is called after every block but the reader's first, also inside a line that
+// runs over many blocks (the scan looks for a Ctrl-Break there).
+TEST(TextFileReaderForEachLine, BetweenBlocksInsideALongLine) {
+  const std::string bytes = "ab\r" + std::string(40, 'x') + "\rcd";  // 45 bytes, blocks of 4: 12 blocks
+  testing::MemoryBytes source(bytes);
+  TextFileReader reader(source, "bytes", 4);
+  std::vector<std::string> seen;
+  int blocks = 0;
+  reader.ForEachLine([&](std::string_view line) { seen.push_back(std::to_string(blocks) + ":" + std::string(line.substr(0, 2))); },
+                     [&] { ++blocks; });
+  EXPECT_EQ(blocks, 11);
+  // The long line comes after the blocks it covers were read.
+  EXPECT_EQ(seen, (std::vector<std::string>{"0:ab", "10:xx", "11:cd"}));
+}
+
 TEST(TextFileReaderForEachLine, GoesOnFromWhereTheReaderStands) {
   ScratchDir dir;
   const std::string file = dir.file("log.txt");
