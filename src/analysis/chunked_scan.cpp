@@ -19,6 +19,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -272,8 +273,18 @@ class ChunkScan {
         static_cast<unsigned>(std::clamp<std::uint64_t>(plan.threads, 1, std::max<std::uint64_t>(chunks_, 1)));
     const std::size_t window = std::min<std::uint64_t>(4 * threads, std::max<std::uint64_t>(chunks_, 1));
     for (std::size_t i = 0; i < window; ++i) slots_.push_back(std::make_unique<Slot>(index));
-    for (unsigned t = 0; t < threads; ++t) threads_.emplace_back([this] { Work(); });
+    // As many threads as the system gives, up to the plan's; with none the caller scans in
+    // order instead.
+    for (unsigned t = 0; t < threads; ++t) {
+      try {
+        threads_.emplace_back([this] { Work(); });
+      } catch (const std::system_error&) {
+        break;
+      }
+    }
   }
+
+  bool started() const { return !threads_.empty(); }
   ~ChunkScan() {
     {
       std::lock_guard lock(mutex_);
@@ -394,6 +405,7 @@ void ScanInChunks(const ScanPlan& plan, TextFileReader& log, RunTotals& totals, 
   Fold fold{totals, session, areas, sink};
   {
     ChunkScan scan(plan, log, begin, *size, areas.index());
+    if (!scan.started()) return ScanInOrder(log, totals, session, areas, sink);
     const auto between_blocks = [&sink] { sink.BetweenBlocks(); };
     for (std::uint64_t i = 0; i < scan.chunks(); ++i) {
       const ChunkSummary& summary = scan.Summary(i, between_blocks);
