@@ -5,11 +5,10 @@
 #include <string_view>
 
 #include "analysis/area_table.h"
+#include "files/text_file.h"
 #include "text/bounded_text.h"
 
 namespace varnex {
-
-class TextFileReader;
 
 // What the scan tells its caller besides the counts. The caller presents it (the run shows
 // malformed counts on the console in the scan's colour); the scan itself shows nothing.
@@ -54,13 +53,14 @@ void ScanLog(TextFileReader& log, RunTotals& totals, SessionCounters& session, A
 struct ScanPlan {
   unsigned threads = 0;             // 0: the whole log in order on the calling thread
   std::uint64_t chunk_bytes = 0;    // the bytes each chunk starts from (at least 1)
-  std::size_t block_size = 256 * 1024;  // what each thread's reader reads at once
+  std::size_t block_size = TextFileReader::kBlockSize;  // what each thread's reader reads at once
 };
+
+inline constexpr unsigned kMaxScanThreads = 16;
 
 // The plan ScanLog takes for a log of this many bytes still to read: a thread for each core
 // the process may run on (at most kMaxScanThreads), none for a log too small to gain by them.
 ScanPlan PlanScan(std::uint64_t bytes);
-inline constexpr unsigned kMaxScanThreads = 16;
 
 // ScanLog with the given plan; with no threads it is the reference the chunked scan must equal.
 void ScanLogWith(const ScanPlan& plan, TextFileReader& log, RunTotals& totals, SessionCounters& session,
