@@ -1,7 +1,7 @@
 // Arbitrary bytes as the board's files: written to a scratch file, read as the areas file and
 // scanned as the log. Besides the sanitizers' findings it checks what must hold whatever the
 // input: the table's shape, the scan's word splitting (the short-line masks, LineWords for
-// longer lines) against WordAt, the tag matching of AddTossedPadded against the two tests made
+// longer lines) against WordAt, the tag matching of AddTossed against the two tests made
 // slot by slot, and the period never negative.
 
 #include <unistd.h>
@@ -70,12 +70,12 @@ void CheckLines(const std::string& name, AreaTable table) {
     const std::string_view tag = !words[8].empty() ? words[8] : !words[3].empty() ? words[3] : line.substr(0, 0);
     std::int32_t before[AreaTable::kSlots];
     for (int i = 1; i <= AreaTable::kSlots; ++i) before[i - 1] = table.slot(i).tossed;
-    table.AddTossedPadded(tag, 1);
+    table.AddTossed(tag, 1);
     for (int i = 1; i <= AreaTable::kSlots; ++i) {
       const std::string_view slot_tag = table.slot(i).tag.view();
       const std::string_view rest = slot_tag.empty() ? slot_tag : slot_tag.substr(1);
       const std::int32_t expected = before[i - 1] + (slot_tag == tag) + (rest == tag);
-      Check(table.slot(i).tossed == expected, "AddTossedPadded as the two tests on every slot");
+      Check(table.slot(i).tossed == expected, "AddTossed as the two tests on every slot");
     }
   } while (!file.AtEnd());
 }

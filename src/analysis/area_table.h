@@ -49,7 +49,7 @@ class AreaTable {
   // Adds count to every slot whose tag equals tag, and again to every slot whose tag without
   // its first character equals tag. The tag's first TagIndex::kPaddedBytes bytes must be
   // readable whatever lies past its end, as for a word of a line of TextFileReader.
-  void AddTossedPadded(std::string_view tag, std::int32_t count) {
+  void AddTossed(std::string_view tag, std::int32_t count) {
     if (index_stale_) RefreshIndex();
     AddHits(index_.FindPadded(tag), count);
   }
@@ -84,12 +84,12 @@ class AreaTable {
   bool index_stale_ = true;
 };
 
-// Tossed counts per slot gathered apart from the table, as AddTossedPadded would add them, by
+// Tossed counts per slot gathered apart from the table, as AddTossed would add them, by
 // one part of a scan that runs on several threads; the table takes them with AddCounts.
 class AreaTally {
  public:
   explicit AreaTally(const TagIndex& index) : index_(&index) {}
-  void AddTossedPadded(std::string_view tag, std::int32_t count) {
+  void AddTossed(std::string_view tag, std::int32_t count) {
     AddTagHits(*index_, index_->FindPadded(tag), count, [this](std::size_t slot) -> std::int32_t& { return counts_[slot]; });
   }
   void Clear() { counts_.fill(0); }

@@ -134,7 +134,7 @@ struct SessionScan {
       session.tossed = WrapAdd(session.tossed, count);
       // A line too short to name an area still counts for the session, but its empty tag
       // would otherwise add to every unfilled slot.
-      if (!tag.empty()) areas.AddTossedPadded(tag, count);
+      if (!tag.empty()) areas.AddTossed(tag, count);
     } else if (extracted) {
       session.extracted = WrapAdd(session.extracted, count);
     }

@@ -14,12 +14,12 @@
 namespace varnex {
 namespace {
 
-// AddTossedPadded with the tag in a buffer that has the room behind it a line of the log
+// AddTossed with the tag in a buffer that has the room behind it a line of the log
 // gives its words (filled with what no tag holds).
 void AddTossed(AreaTable& table, std::string_view tag, std::int32_t count) {
   std::string padded(tag);
   padded.append(TagIndex::kPaddedBytes, '\xFF');
-  table.AddTossedPadded(std::string_view(padded.data(), tag.size()), count);
+  table.AddTossed(std::string_view(padded.data(), tag.size()), count);
 }
 
 using testing::DosLines;
