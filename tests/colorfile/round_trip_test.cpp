@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "colorfile/convert.h"
 #include "colorfile/writers.h"
 #include "format_decoders.h"
 #include "page_model.h"
@@ -15,15 +16,6 @@
 
 namespace varnex::testing {
 namespace {
-
-std::string Convert(const std::string& source, OutputFormat format, const WriterOptions& options = {}) {
-  StringOutput out;
-  const std::unique_ptr<ScreenSink> writer = MakeWriter(format, out, options);
-  ColorDecoder decoder(*writer);
-  decoder.Feed(source);
-  decoder.Finish();
-  return out.text;
-}
 
 struct FormatCase {
   std::string name;

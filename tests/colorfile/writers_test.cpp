@@ -7,18 +7,12 @@
 #include <string>
 
 #include "colorfile/color_decoder.h"
+#include "colorfile/convert.h"
 
 namespace varnex {
 namespace {
 
-std::string Convert(std::string_view source, OutputFormat format, const WriterOptions& options = {}) {
-  StringOutput out;
-  const std::unique_ptr<ScreenSink> writer = MakeWriter(format, out, options);
-  ColorDecoder decoder(*writer);
-  decoder.Feed(source);
-  decoder.Finish();
-  return out.text;
-}
+using testing::Convert;
 
 TEST(Writers, FormatNames) {
   EXPECT_EQ(FormatByName("ctrl-a"), OutputFormat::kCtrlA);

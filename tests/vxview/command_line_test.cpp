@@ -12,8 +12,7 @@
 #include <filesystem>
 #include <string>
 
-#include "colorfile/byte_output.h"
-#include "colorfile/color_decoder.h"
+#include "colorfile/convert.h"
 #include "colorfile/writers.h"
 #include "run_vxview.h"
 #include "vxview/command_line.h"
@@ -24,14 +23,9 @@ namespace {
 const std::string kScreen = "@CLS@\r\n@1A@\xC9\xCD\xBB@0F@\r\n@1F@Heron Point@0F@\r\n@PAUSE@";
 
 std::string ConvertedInProcess(const std::string& source, OutputFormat format, const std::string& title = "") {
-  StringOutput out;
   WriterOptions options;
   options.title = title;
-  const std::unique_ptr<ScreenSink> writer = MakeWriter(format, out, options);
-  ColorDecoder decoder(*writer);
-  decoder.Feed(source);
-  decoder.Finish();
-  return out.text;
+  return Convert(source, format, options);
 }
 
 TEST(VxviewCommandLine, Parsing) {
