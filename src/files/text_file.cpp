@@ -1,6 +1,7 @@
 #include "files/text_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,6 +9,7 @@
 
 #include "files/file_names.h"
 #include "files/io_error.h"
+#include "files/posix_io.h"
 
 namespace varnex {
 namespace {
@@ -19,8 +21,13 @@ constexpr std::size_t kWriteBuffer = 64 * 1024;
 // The block is followed by the padding that its lines get; it is cleared once, so that loads
 // past the file's bytes never see undefined memory.
 TextFileReader::TextFileReader(std::string_view name) : name_(name), block_(kBlockSize + kLinePadding) {
-  fd_ = ::open(ResolveName(name).c_str(), O_RDONLY | O_CLOEXEC);
+  fd_ = OpenRegularFile(ResolveName(name).c_str(), O_RDONLY);
   if (fd_ < 0) throw IoError(errno, name_);
+  // Read up to the size found now: a writer that never stops would keep the read going.
+  struct stat st;
+  if (::fstat(fd_, &st) != 0) throw IoError(errno, name_);
+  opened_.Set(0, static_cast<std::uint64_t>(st.st_size));
+  source_ = &opened_;
 }
 
 TextFileReader::TextFileReader(ByteSource& source, std::string_view name, std::size_t block_size)
@@ -117,20 +124,17 @@ std::string_view TextFileReader::ReadLineSlow() {
 }
 
 TextFileWriter::TextFileWriter(std::string_view name) : name_(name) {
-  fd_ = ::open(ResolveName(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd_ < 0) throw IoError(errno, name_);
+  try {
+    file_.emplace(ResolveName(name));
+  } catch (const IoError& failure) {
+    throw IoError(failure.code(), name_);  // reported under the name the caller knows
+  }
   buffer_.reserve(kWriteBuffer);
 }
 
-TextFileWriter::~TextFileWriter() {
-  if (fd_ < 0) return;
-  try {
-    Flush();
-  } catch (const IoError&) {
-    // The run is already ending on another failure; what was stored stays.
-  }
-  ::close(fd_);
-}
+// A writer that is not closed leaves the file as it was: its ReplacementFile removes the
+// temporary.
+TextFileWriter::~TextFileWriter() = default;
 
 void TextFileWriter::Write(std::string_view text) {
   buffer_.append(text);
@@ -144,26 +148,28 @@ void TextFileWriter::WriteLine(std::string_view text) {
 }
 
 void TextFileWriter::Flush() {
-  std::size_t done = 0;
-  while (done < buffer_.size()) {
-    ssize_t put = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      int code = errno;
-      buffer_.erase(0, done);
-      throw IoError(code, name_);
-    }
-    done += static_cast<std::size_t>(put);
+  if (!file_) throw IoError(EBADF, name_);
+  std::string bytes;
+  bytes.swap(buffer_);
+  try {
+    file_->Write(bytes);
+  } catch (const IoError& failure) {
+    throw IoError(failure.code(), name_);
   }
-  buffer_.clear();
+  bytes.clear();
+  buffer_.swap(bytes);  // the buffer's room is kept
 }
 
 void TextFileWriter::Close() {
-  if (fd_ < 0) return;
+  if (!file_) return;
   Flush();
-  int fd = fd_;
-  fd_ = -1;
-  if (::close(fd) != 0) throw IoError(errno, name_);
+  try {
+    file_->Commit();
+  } catch (const IoError& failure) {
+    file_.reset();
+    throw IoError(failure.code(), name_);
+  }
+  file_.reset();
 }
 
 }  // namespace varnex

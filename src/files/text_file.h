@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "files/byte_source.h"
+#include "files/replacement_file.h"
 #include "text/byte_mask.h"
 
 namespace varnex {
@@ -30,7 +32,9 @@ class TextFileReader {
   // may load groups of bytes of a fixed size without stopping at its end.
   static constexpr std::size_t kLinePadding = 64;
 
-  // Opens the file (name resolved ignoring letter case); IoError when it cannot be opened.
+  // Opens the file (name resolved ignoring letter case); IoError when it cannot be opened or
+  // is not a regular file (see OpenRegularFile: the open never waits). A file that grows
+  // while it is read is read up to the size it had when it was opened.
   explicit TextFileReader(std::string_view name);
   // Reads the bytes of source (which must outlive the reader) in blocks of block_size (at least
   // 1); name is what a failure report names.
@@ -162,6 +166,8 @@ class TextFileReader {
   std::string name_;
   int fd_ = -1;
   FileBytes file_bytes_{fd_};  // the file the first constructor opens
+  // The file as it was when opened: it may grow while it is read.
+  ByteRange opened_{file_bytes_};
   ByteSource* source_ = &file_bytes_;
   std::size_t block_size_ = kBlockSize;
   std::vector<char> block_;
@@ -183,21 +189,24 @@ class TextFileReader {
 
 class TextFileWriter {
  public:
-  // Creates the file (an existing one is replaced); IoError when it cannot be created.
+  // Begins replacing the file (name resolved ignoring letter case): what is written goes to a
+  // temporary file beside it, and Close puts that in the file's place whole. IoError when the
+  // replacement cannot be made (the name is a directory or anything else than a regular file,
+  // the file or its directory may not be written).
   explicit TextFileWriter(std::string_view name);
-  ~TextFileWriter();  // closes without reporting; call Close to learn of failures
+  ~TextFileWriter();  // without Close: the file stays as it was, and the temporary goes
   TextFileWriter(const TextFileWriter&) = delete;
   TextFileWriter& operator=(const TextFileWriter&) = delete;
 
   void Write(std::string_view text);
   void WriteLine(std::string_view text = {});
-  void Flush();
-  void Close();  // flushes and closes; IoError on failure
+  void Flush();  // hands what is gathered to the temporary file
+  void Close();  // flushes and replaces the file; IoError on failure (the file is then as it was)
   const std::string& name() const { return name_; }
 
  private:
   std::string name_;
-  int fd_ = -1;
+  std::optional<ReplacementFile> file_;  // none once closed
   std::string buffer_;
 };
 

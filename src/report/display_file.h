@@ -13,8 +13,11 @@ namespace varnex {
 
 class DisplayFile {
  public:
-  // Creates the file under name (resolved ignoring letter case), replacing one that exists.
-  // IoError (errno and the name) when it cannot be created.
+  // Begins the file under name (resolved ignoring letter case). What is written goes to a
+  // temporary file beside it; Close puts the whole in place of the display file, so that a
+  // run that fails or is interrupted before leaves the previous display file exactly as it
+  // was. IoError (errno and the name) when it cannot be created: a name that is no regular
+  // file, a file or directory that may not be written, a directory that does not exist.
   explicit DisplayFile(std::string_view name);
   DisplayFile(const DisplayFile&) = delete;
   DisplayFile& operator=(const DisplayFile&) = delete;
@@ -25,7 +28,9 @@ class DisplayFile {
   // The six lines that open every page: "@CLS@", the three lines of the title box, "@0F@"
   // and an empty line.
   void WritePageHeader();
-  void Close();  // flushes and closes; IoError on failure
+  // Flushes, and replaces the display file with what was written; IoError on failure (the
+  // previous file then stays).
+  void Close();
 
   const std::string& name() const { return writer_.name(); }
 

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "files/replacement_file.h"
+
 namespace varnex {
 namespace {
 
@@ -125,6 +127,7 @@ void OnStopSignal(int signal_number) {
 void OnEndSignal(int signal_number) {
   const int saved_errno = errno;
   RestoreGuardedTerminal();
+  RemoveUnfinishedReplacements();  // a display file half written leaves the old one in place
   errno = saved_errno;
   // The handler was installed with SA_RESETHAND and SA_NODEFER: the default action now
   // ends the process, as the signal meant to.

@@ -21,8 +21,9 @@
 namespace varnex {
 
 // Installs the handlers once: SIGINT sets the break flag, SIGTSTP gives the terminal back and
-// stops the process, SIGCONT and SIGWINCH are counted, SIGTERM and SIGHUP restore the terminal
-// and end the process by the signal's default action, and at exit the terminal is restored.
+// stops the process, SIGCONT and SIGWINCH are counted, SIGTERM and SIGHUP restore the terminal,
+// remove the temporaries of unfinished replacements and end the process by the signal's
+// default action, and at exit the terminal is restored.
 void InstallTerminalGuard();
 
 // The modes to put back on fd at the end (and while the process is stopped); withdrawn once

@@ -255,18 +255,21 @@ TEST(TextFileWriter, ReplacesAnExistingFile) {
   EXPECT_EQ(ReadFile(file), "new\r\n");
 }
 
-TEST(TextFileWriter, LargeOutputAndClosingByDestructor) {
+TEST(TextFileWriter, LargeOutputReplacesTheFileOnlyWhenClosed) {
   ScratchDir dir;
   const std::string file = dir.file("big.bbs");
+  WriteFile(file, "old");
   std::string expected;
-  {
+  for (bool close : {false, true}) {
     TextFileWriter writer(file);
     for (int i = 0; i < 20000; ++i) {
       const std::string line = "line " + std::to_string(i);
       writer.WriteLine(line);
-      expected += line + "\r\n";
+      if (close) expected += line + "\r\n";
     }
-  }  // no Close: the destructor writes what is buffered
+    EXPECT_EQ(ReadFile(file), "old") << "not before Close";
+    if (close) writer.Close();
+  }  // the first writer goes without Close: the file stays as it was
   EXPECT_GT(expected.size(), 64u * 1024u);
   EXPECT_EQ(ReadFile(file), expected);
 }

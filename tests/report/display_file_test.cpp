@@ -1,8 +1,13 @@
 #include "report/display_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -75,13 +80,17 @@ TEST(DisplayFile, ReplacesAnExistingFileFoundIgnoringLetterCase) {
 TEST(DisplayFile, CreationFailureRaisesIoErrorWithTheSystemsErrorNumber) {
   ScratchDir dir;
   std::filesystem::create_directory(dir.path() / "REPORTS");
+  ASSERT_EQ(::mkfifo(dir.file("PIPE.BBS").c_str(), 0644), 0);
+  std::filesystem::create_symlink("/dev/null", dir.path() / "NULL.BBS");
   struct Case {
     std::string name;
     int code;
   };
   const Case cases[] = {
       {dir.file("NO_SUCH_DIR/VARNEX.BBS"), ENOENT},
-      {dir.file("REPORTS"), EISDIR},  // the name is taken by a directory
+      {dir.file("REPORTS"), EISDIR},     // the name is taken by a directory
+      {dir.file("PIPE.BBS"), EINVAL},    // a pipe without a reader: refused, not waited on
+      {dir.file("NULL.BBS"), EINVAL},    // a link to a device
   };
   for (const Case& c : cases) {
     try {
@@ -94,15 +103,42 @@ TEST(DisplayFile, CreationFailureRaisesIoErrorWithTheSystemsErrorNumber) {
   }
 }
 
-TEST(DisplayFile, FailedWriteRaisesIoError) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
-  try {
-    auto file = CreateDisplayFile("/dev/full");
-    file->Close();
-    ADD_FAILURE() << "writing to a full device succeeded";
-  } catch (const IoError& error) {
-    EXPECT_EQ(error.code(), ENOSPC);
+// A file that is not closed (the run was interrupted, or failed on the way) and a write that
+// fails (a full disk; here the process's file size limit) leave the previous display file
+// exactly as it was, and nothing beside it.
+TEST(DisplayFile, UnfinishedOrFailedFileLeavesThePreviousOne) {
+  ScratchDir dir;
+  const std::string name = dir.file("VARNEX.BBS");
+  const std::string previous = "@CLS@\r\nyesterday's whole bulletin\r\n";
+  WriteFile(name, previous);
+  {
+    auto file = CreateDisplayFile(name);
+    file->WriteLine("@1F@a figure");
   }
+  EXPECT_EQ(ReadFile(name), previous);
+
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small{2000, 2000};
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    int code = 0;
+    try {
+      auto file = CreateDisplayFile(name);
+      for (int i = 0; i < 5000; ++i) file->WriteLine(SummaryBoxBlank());
+      file->Close();
+    } catch (const IoError& error) {
+      code = error.code();
+    }
+    ::_exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), EFBIG);
+  EXPECT_EQ(ReadFile(name), previous);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1);
 }
 
 }  // namespace
