@@ -1,21 +1,29 @@
 #include "config/exe_patcher.h"
 
 #include <fcntl.h>
+#include <link.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
-#include <cstdlib>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
-#include <memory>
 #include <new>
+#include <thread>
+
+#include "files/io_error.h"
+#include "files/posix_io.h"
 
 namespace varnex {
 namespace {
 
 constexpr std::uint16_t kStoreBufferSize = 4096;
+// The buffer of a copy that the kernel cannot make by itself (copy_file_range refused).
+constexpr std::size_t kCopyBufferSize = 1 << 20;
 
 std::optional<std::size_t> FindIn(const std::uint8_t* data, std::size_t count,
                                   std::span<const std::uint8_t> pattern) {
@@ -25,10 +33,10 @@ std::optional<std::size_t> FindIn(const std::uint8_t* data, std::size_t count,
   return static_cast<std::size_t>(hit - data);
 }
 
-// Writes all the bytes at the descriptor's current offset; false with errno set otherwise.
-bool WriteAll(int fd, const std::uint8_t* data, std::size_t count) {
+// Writes all the bytes at the offset; false with errno set otherwise.
+bool WriteAllAt(int fd, const std::uint8_t* data, std::size_t count, off_t offset) {
   while (count > 0) {
-    ssize_t done = ::write(fd, data, count);
+    const ssize_t done = ::pwrite(fd, data, count, offset);
     if (done < 0) {
       if (errno == EINTR) continue;
       return false;
@@ -38,9 +46,55 @@ bool WriteAll(int fd, const std::uint8_t* data, std::size_t count) {
       return false;
     }
     data += done;
+    offset += done;
     count -= static_cast<std::size_t>(done);
   }
   return true;
+}
+
+// Copies what is left of `from` to `to`, both from their current offsets: in the kernel where
+// it can (no copy through this process), through one large buffer where it cannot. False
+// with errno set on failure.
+bool CopyRest(int from, int to) {
+  for (;;) {
+    const ssize_t done = ::copy_file_range(from, nullptr, to, nullptr, std::size_t{1} << 30, 0);
+    if (done == 0) return true;
+    if (done > 0) continue;
+    if (errno == EINTR) continue;
+    // Not between these files or on this system: the rest goes through the buffer.
+    if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP || errno == ENOTSUP) break;
+    return false;
+  }
+  std::vector<char> buffer(kCopyBufferSize);
+  for (;;) {
+    const ssize_t got = ::read(from, buffer.data(), buffer.size());
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (got == 0) return true;
+    if (!WriteFully(to, std::string_view(buffer.data(), static_cast<std::size_t>(got)))) return false;
+  }
+}
+
+// Takes the exclusive lock on fd, waiting at most ms milliseconds for another holder to let
+// go. False (errno EWOULDBLOCK) when it is held all that time; true also where the file
+// system has no locks, since then nothing can be waited for.
+bool LockWithin(int fd, int ms) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  auto pause = std::chrono::milliseconds(1);
+  for (;;) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) return true;
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) {
+      errno = EWOULDBLOCK;
+      return false;
+    }
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
+    pause = std::min(pause * 2, std::chrono::milliseconds(50));
+  }
 }
 
 // The stamp a file gets at Close under the mode, or none for LeaveStamp.
@@ -73,89 +127,54 @@ timespec TodayWithTimeOf(const timespec& saved, std::time_t now) {
 
 PatcherOpenResult ExePatcher::Open(std::string_view name, std::uint16_t buffer_size, StampMode mode) {
   PatcherOpenResult result;
-  if (buffer_size < kMinBufferSize) {
-    result.error = kNoMemory;
-    return result;
-  }
-  ExePatcher patcher;
-  patcher.buffer_size_ = buffer_size;
-  patcher.stamp_mode_ = mode;
-  try {
-    patcher.buffer_.resize(buffer_size);
-  } catch (const std::bad_alloc&) {
-    result.error = kNoMemory;
-    return result;
-  }
   auto fail = [&result](int err) {
     result.error = static_cast<std::uint16_t>(err);
     return std::move(result);
   };
-
-  // A symbolic link is followed, so that the file it names is patched where it lies and the
-  // link itself stays a link.
-  std::string given(name);
-  std::unique_ptr<char, void (*)(void*)> real(::realpath(given.c_str(), nullptr), std::free);
-  if (!real) return fail(errno);
-  std::string path(real.get());
-  std::size_t slash = path.rfind('/');
-  std::string dir = slash == 0 ? std::string("/") : path.substr(0, slash);
-  patcher.base_name_ = path.substr(slash + 1);
-  patcher.temp_name_ = "." + patcher.base_name_ + ".new";
-
-  patcher.dir_ = UniqueFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!patcher.dir_.valid()) return fail(errno);
-  // The replacement's name is fixed, so only one store at a time may work in the directory.
-  // A file system without locks (ENOLCK and the like) is patched without one.
-  while (::flock(patcher.dir_.get(), LOCK_EX) != 0 && errno == EINTR) {
+  if (buffer_size < kMinBufferSize) return fail(kNoMemory);
+  std::vector<std::uint8_t> buffer;
+  try {
+    buffer.resize(buffer_size);
+  } catch (const std::bad_alloc&) {
+    return fail(kNoMemory);
   }
-  const int dir_fd = patcher.dir_.get();
 
-  UniqueFd original(::openat(dir_fd, patcher.base_name_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  // The file itself first (a link is followed): it must be there, regular, and carry a write
+  // bit, since a file without any is protected against everyone, the superuser too.
+  const std::string given(name);
+  struct stat st;
+  if (::stat(given.c_str(), &st) != 0) return fail(errno);
+  if (const int error = NotRegularFileError(st.st_mode)) return fail(error);
+  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return fail(EACCES);
+
+  std::optional<ReplacementFile> replacement;
+  try {
+    replacement.emplace(given);
+  } catch (const IoError& failure) {
+    return fail(failure.code());
+  }
+  // Under the directory's lock from here to the end of the patching: the file is read as
+  // it is now, and no other store renames a file over it before this one has.
+  if (!LockWithin(replacement->directory(), kLockWaitMs)) return fail(errno);
+
+  UniqueFd original(::openat(replacement->directory(), replacement->base_name().c_str(),
+                             O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (!original.valid()) return fail(errno);
+  ExePatcher patcher(std::move(*replacement));
   if (::fstat(original.get(), &patcher.original_) != 0) return fail(errno);
-  if (S_ISDIR(patcher.original_.st_mode)) return fail(EISDIR);
-  if (!S_ISREG(patcher.original_.st_mode)) return fail(EINVAL);
-  // The rename would replace a file that the caller may not write, so its permission is asked
-  // for here. A file without any write bit is protected against everyone, the superuser too.
-  if (::faccessat(dir_fd, patcher.base_name_.c_str(), W_OK, AT_EACCESS) != 0) return fail(errno);
-  if ((patcher.original_.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return fail(EACCES);
-
-  // A replacement still lying here is left from a store that was killed: it goes.
-  ::unlinkat(dir_fd, patcher.temp_name_.c_str(), 0);
-  patcher.file_ = UniqueFd(::openat(dir_fd, patcher.temp_name_.c_str(),
-                                    O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR));
-  if (!patcher.file_.valid()) return fail(errno);
-
-  for (;;) {
-    ssize_t got = ::read(original.get(), patcher.buffer_.data(), patcher.buffer_.size());
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return fail(errno);  // the patcher goes and takes its replacement with it
-    }
-    if (got == 0) break;
-    if (!WriteAll(patcher.file_.get(), patcher.buffer_.data(), static_cast<std::size_t>(got))) return fail(errno);
-  }
+  if (const int error = NotRegularFileError(patcher.original_.st_mode)) return fail(error);
+  if (!CopyRest(original.get(), patcher.replacement_.fd())) return fail(errno);  // the copy goes with the patcher
+  patcher.buffer_ = std::move(buffer);
+  patcher.buffer_size_ = buffer_size;
+  patcher.stamp_mode_ = mode;
   result.patcher.emplace(std::move(patcher));
   return result;
 }
 
-ExePatcher::~ExePatcher() {
-  if (file_.valid()) Abandon();
-}
-
-void ExePatcher::Abandon() {
-  file_.Reset();
-  if (dir_.valid() && !temp_name_.empty()) ::unlinkat(dir_.get(), temp_name_.c_str(), 0);
-}
-
-bool ExePatcher::ReadWindow(std::int32_t position, std::size_t want, std::size_t& count) {
+bool ExePatcher::ReadFully(std::int64_t offset, std::uint8_t* data, std::size_t want, std::size_t& count) {
   count = 0;
-  if (::lseek(file_.get(), position, SEEK_SET) < 0) {
-    FailWith(errno);
-    return false;
-  }
   while (count < want) {
-    ssize_t got = ::read(file_.get(), buffer_.data() + count, want - count);
+    const ssize_t got = ::pread(replacement_.fd(), data + count, want - count, static_cast<off_t>(offset) + static_cast<off_t>(count));
     if (got < 0) {
       if (errno == EINTR) continue;
       FailWith(errno);
@@ -170,9 +189,9 @@ bool ExePatcher::ReadWindow(std::int32_t position, std::size_t want, std::size_t
 bool ExePatcher::FindSignature(std::span<const std::uint8_t> pattern, std::uint32_t leave_out) {
   const std::size_t length = pattern.size();
   const std::size_t size = buffer_size_;
-  if (!file_.valid() || length == 0 || length >= size) return false;
+  if (!open_ || length == 0 || length >= size) return false;
   struct stat st;
-  if (::fstat(file_.get(), &st) != 0) {
+  if (::fstat(replacement_.fd(), &st) != 0) {
     FailWith(errno);
     return false;
   }
@@ -186,7 +205,7 @@ bool ExePatcher::FindSignature(std::span<const std::uint8_t> pattern, std::uint3
 
   std::uint8_t* window = buffer_.data();
   std::size_t count = 0;
-  if (!ReadWindow(static_cast<std::int32_t>(position), size, count)) return false;
+  if (!ReadFully(position, window, size, count)) return false;
   std::optional<std::size_t> index = FindIn(window, count, pattern);
   while (!index) {
     if (position <= 0) return false;
@@ -195,9 +214,7 @@ bool ExePatcher::FindSignature(std::span<const std::uint8_t> pattern, std::uint3
     std::memmove(window + step, window, length);
     const std::int64_t previous = position;
     position = std::max<std::int64_t>(position - static_cast<std::int64_t>(step), 0);
-    if (!ReadWindow(static_cast<std::int32_t>(position), static_cast<std::size_t>(previous - position), count)) {
-      return false;
-    }
+    if (!ReadFully(position, window, static_cast<std::size_t>(previous - position), count)) return false;
     if (count != step) std::memmove(window + count, window + step, length);
     if (count > 0) {
       count += length;
@@ -208,13 +225,38 @@ bool ExePatcher::FindSignature(std::span<const std::uint8_t> pattern, std::uint3
   return true;
 }
 
+bool ExePatcher::SignatureAt(std::uint32_t offset, std::span<const std::uint8_t> pattern) {
+  if (!open_ || pattern.empty() || pattern.size() > buffer_.size() ||
+      static_cast<std::uint64_t>(offset) + pattern.size() > INT32_MAX) {
+    return false;
+  }
+  std::size_t count = 0;
+  if (!ReadFully(offset, buffer_.data(), pattern.size(), count)) return false;
+  if (count != pattern.size() || !std::equal(pattern.begin(), pattern.end(), buffer_.begin())) return false;
+  position_ = static_cast<std::int32_t>(offset);
+  return true;
+}
+
+bool ExePatcher::ReadAt(std::uint32_t offset, std::span<std::uint8_t> data) {
+  if (!open_) {
+    FailWith(EBADF);
+    return false;
+  }
+  std::size_t count = 0;
+  if (!ReadFully(offset, data.data(), data.size(), count)) return false;
+  if (count != data.size()) {
+    FailWith(EIO);
+    return false;
+  }
+  return true;
+}
+
 void ExePatcher::WriteAt(std::uint32_t offset, std::span<const std::uint8_t> data) {
-  if (!file_.valid()) {
+  if (!open_) {
     FailWith(EBADF);
     return;
   }
-  if (::lseek(file_.get(), static_cast<off_t>(offset), SEEK_SET) < 0 ||
-      !WriteAll(file_.get(), data.data(), data.size())) {
+  if (!WriteAllAt(replacement_.fd(), data.data(), data.size(), static_cast<off_t>(offset))) {
     FailWith(errno);
     write_failed_ = true;
     return;
@@ -222,69 +264,90 @@ void ExePatcher::WriteAt(std::uint32_t offset, std::span<const std::uint8_t> dat
   written_ = true;
 }
 
-std::uint16_t ExePatcher::Commit() {
-  const int fd = file_.get();
-  auto fail = [this]() {
-    const int err = errno;
-    Abandon();
-    return static_cast<std::uint16_t>(kFileErrorBase + err);
-  };
-  // The owner first, where the caller may give it: a change of owner clears the set-user-ID
-  // and set-group-ID bits, which the permission bits then bring back. Where the owner or the
-  // group cannot be kept, the new file is the caller's and its set-ID bit is dropped, as a
-  // write into the file by someone else than its owner would drop it.
-  mode_t mode = original_.st_mode & 07777;
-  if (::fchown(fd, original_.st_uid, original_.st_gid) != 0) {
-    mode &= ~static_cast<mode_t>(S_ISUID);
-    if (::fchown(fd, static_cast<uid_t>(-1), original_.st_gid) != 0) mode &= ~static_cast<mode_t>(S_ISGID);
-  }
-  if (::fchmod(fd, mode) != 0) return fail();
-  if (std::optional<timespec> stamp = StampFor(stamp_mode_, original_.st_mtim)) {
-    const timespec times[2] = {{0, UTIME_OMIT}, *stamp};
-    if (::futimens(fd, times) != 0) return fail();
-  }
-  if (::fsync(fd) != 0) return fail();
-  if (file_.Reset() != 0) return fail();
-  if (::renameat(dir_.get(), temp_name_.c_str(), dir_.get(), base_name_.c_str()) != 0) return fail();
-  // The rename is made durable; a file system that cannot sync a directory has done the
-  // rename all the same.
-  ::fsync(dir_.get());
-  return 0;
-}
-
 std::uint16_t ExePatcher::Close() {
-  if (!file_.valid()) return 0;
+  if (!open_) return 0;
+  open_ = false;
   buffer_.clear();
   buffer_.shrink_to_fit();
   std::uint16_t result = 0;
+  const std::optional<timespec> stamp = StampFor(stamp_mode_, original_.st_mtim);
+  const timespec times[2] = {{0, UTIME_OMIT}, stamp.value_or(timespec{0, UTIME_OMIT})};
   if (written_ && !write_failed_) {
-    result = Commit();
-  } else {
-    Abandon();
-    if (std::optional<timespec> stamp = StampFor(stamp_mode_, original_.st_mtim)) {
-      const timespec times[2] = {{0, UTIME_OMIT}, *stamp};
-      ::utimensat(dir_.get(), base_name_.c_str(), times, AT_SYMLINK_NOFOLLOW);
+    try {
+      if (stamp && ::futimens(replacement_.fd(), times) != 0) throw IoError(errno, replacement_.name());
+      replacement_.Commit();
+    } catch (const IoError& failure) {
+      result = static_cast<std::uint16_t>(kFileErrorBase + failure.code());
     }
+  } else {
+    replacement_.Abandon();
+    if (stamp) ::utimensat(replacement_.directory(), replacement_.base_name().c_str(), times, AT_SYMLINK_NOFOLLOW);
   }
-  dir_.Reset();  // and with it the directory's lock
+  replacement_.Abandon();  // after a failed commit; nothing when committed
   last_error_ = result;
   return result;
 }
 
-StoreOutcome StoreBlock(std::string_view exe_name, const ConfigBlock& block) {
+std::optional<std::uint32_t> ProgramBlockOffset() {
+  struct Search {
+    std::uintptr_t address;
+    std::optional<std::uint32_t> offset;
+  };
+  static const std::optional<std::uint32_t> offset = [] {
+    Search search{reinterpret_cast<std::uintptr_t>(&Config()), std::nullopt};
+    // The first object of the load map is the program itself.
+    ::dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void* data) {
+          auto* search = static_cast<Search*>(data);
+          const std::uintptr_t address = search->address - info->dlpi_addr;
+          for (int i = 0; i < info->dlpi_phnum; ++i) {
+            const auto& segment = info->dlpi_phdr[i];
+            if (segment.p_type != PT_LOAD || address < segment.p_vaddr ||
+                address + sizeof(ConfigBlock) > segment.p_vaddr + segment.p_filesz) {
+              continue;
+            }
+            const std::uint64_t at = segment.p_offset + (address - segment.p_vaddr);
+            if (at <= INT32_MAX) search->offset = static_cast<std::uint32_t>(at);
+          }
+          return 1;
+        },
+        &search);
+    return search.offset;
+  }();
+  return offset;
+}
+
+StoreOutcome StoreBlock(std::string_view exe_name, ConfigBlock& block, RunCounting counting) {
   PatcherOpenResult opened = ExePatcher::Open(exe_name, kStoreBufferSize, StampMode::LeaveStamp);
   if (!opened.patcher) return StoreOutcome::CannotModify;
   ExePatcher& patcher = *opened.patcher;
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(&block);
-  StoreOutcome outcome = StoreOutcome::Stored;
   // The block's own first bytes are the pattern, so the program holds no second copy of it.
-  if (!patcher.FindSignature({bytes, kSignatureLength}, 0)) {
+  const std::span<const std::uint8_t> signature(reinterpret_cast<const std::uint8_t*>(&block), kSignatureLength);
+  // Where this program's block lies in its own file, a copy of it holds the block too: one
+  // look there spares the search (the signature occurs once in an executable).
+  const std::optional<std::uint32_t> own = ProgramBlockOffset();
+  bool found = own && patcher.SignatureAt(*own, signature);
+  if (!found) {
+    patcher.TakeLastError();
+    found = patcher.FindSignature(signature, 0);
+  }
+  StoreOutcome outcome = StoreOutcome::Stored;
+  ConfigBlock stored = block;
+  if (!found) {
     outcome = StoreOutcome::NotLocated;
   } else {
-    patcher.WriteAt(static_cast<std::uint32_t>(patcher.FoundPosition()), {bytes, sizeof(ConfigBlock)});
+    const auto position = static_cast<std::uint32_t>(patcher.FoundPosition());
+    std::int16_t count = 0;
+    if (patcher.ReadAt(position + offsetof(ConfigBlock, RunCount), {reinterpret_cast<std::uint8_t*>(&count), sizeof count})) {
+      stored.RunCount = count;
+      if (counting == RunCounting::CountThisRun) CountRun(stored);
+      else if (stored.RunCount == 0) stored.RunCount = 1;
+      patcher.WriteAt(position, {reinterpret_cast<const std::uint8_t*>(&stored), sizeof stored});
+    }
     if (patcher.TakeLastError() != 0) outcome = StoreOutcome::StoreFailed;
   }
   if (patcher.Close() != 0 && outcome == StoreOutcome::Stored) outcome = StoreOutcome::StoreFailed;
+  if (outcome == StoreOutcome::Stored) block.RunCount = stored.RunCount;
   return outcome;
 }
 

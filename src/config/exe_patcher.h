@@ -5,13 +5,15 @@
 // A program that is running cannot have its executable opened for writing here (the kernel
 // answers ETXTBSY), and writing into the file in place could leave a torn block or a damaged
 // program behind when the store is interrupted. So the patcher never writes to the file
-// itself: Open copies the file into a replacement next to it (".<name>.new", created fresh
-// with O_EXCL), the search and the writes work on that copy, and Close commits it: the
-// original's owner where the caller may give it, its permission bits (less a set-ID bit whose
-// owner or group could not be kept), the stamp mode, fsync, rename over the original and fsync
-// of the directory. An interrupted store leaves the old or the new file, whole; the
-// next store removes a replacement left behind. Stores into one directory are serialised by
-// an exclusive lock on the directory, so two at once cannot take each other's replacement.
+// itself: Open copies the file into a replacement beside it (files/replacement_file.h), the
+// search and the writes work on that copy, and Close commits it with the stamp mode applied:
+// the original's permission bits, owner and extended attributes where the caller may give
+// them, fsync, rename over the original, fsync of the directory. An interrupted store leaves
+// the old or the new file, whole; a later store removes a replacement left behind. Stores
+// into one directory are serialised by an exclusive lock on the directory, waited for at most
+// kLockWaitMs: a store started while the lock is held longer fails like one of a file that
+// may not be written. The rename makes the file a new one, so a hard link to the old file
+// keeps the old contents.
 //
 // A name that is a symbolic link is followed: the link's target is patched in its own
 // directory, and the link stays as it is.
@@ -28,6 +30,7 @@
 #include <vector>
 
 #include "config/config_block.h"
+#include "files/replacement_file.h"
 #include "files/unique_fd.h"
 
 namespace varnex {
@@ -48,12 +51,14 @@ class ExePatcher {
   static constexpr std::uint16_t kNoMemory = 8;  // buffer below the minimum or not allocated
   static constexpr std::uint16_t kFileErrorBase = 10000;
   static constexpr std::uint16_t kMinBufferSize = 512;
+  static constexpr int kLockWaitMs = 5000;  // the longest wait for another store's lock
 
   // Opens an existing file for patching with a search buffer of buffer_size bytes. Fails with
   // kNoMemory for a buffer below kMinBufferSize, otherwise with the errno of what refused the
   // file: it is missing, not a regular file, not writable for the caller (no write permission
-  // on the file, or no write bit at all, which refuses even the superuser), or its directory
-  // does not take the replacement. Nothing is changed on failure.
+  // on the file, or no write bit at all, which refuses even the superuser), its directory
+  // does not take the replacement, or another store held the directory's lock for longer
+  // than kLockWaitMs (EWOULDBLOCK). Nothing is changed on failure.
   static PatcherOpenResult Open(std::string_view name, std::uint16_t buffer_size, StampMode mode);
 
   ExePatcher(ExePatcher&&) noexcept = default;
@@ -61,18 +66,26 @@ class ExePatcher {
   ExePatcher(const ExePatcher&) = delete;
   ExePatcher& operator=(const ExePatcher&) = delete;
   // A patcher that was not closed is abandoned: the replacement is removed, the file stays.
-  ~ExePatcher();
+  ~ExePatcher() = default;
 
   // Searches the file backwards from its end (less leave_out bytes) in windows of the buffer
   // size, each later window overlapping the one searched before by the pattern's length; the
   // first window holding the pattern decides and inside it the earliest occurrence wins. True
   // when found: the position is then the file offset of the pattern's first byte. A failing
-  // size query, seek or read stops the search with false and leaves an error. A pattern that
-  // is empty or not shorter than the buffer is never found.
+  // size query or read stops the search with false and leaves an error. A pattern that is
+  // empty or not shorter than the buffer is never found.
   bool FindSignature(std::span<const std::uint8_t> pattern, std::uint32_t leave_out);
+
+  // True when the bytes at the offset are the pattern; the position then holds the offset, as
+  // after a FindSignature that found it there. A failing read leaves an error.
+  bool SignatureAt(std::uint32_t offset, std::span<const std::uint8_t> pattern);
 
   // The position, or 0 while an error is pending.
   std::int32_t FoundPosition() const { return last_error_ != 0 ? 0 : position_; }
+
+  // Reads data.size() bytes at the offset, as the file holds them with the writes so far; a
+  // failure (also fewer bytes than asked for: EIO) is left as the error and gives false.
+  bool ReadAt(std::uint32_t offset, std::span<std::uint8_t> data);
 
   // Writes all the bytes at the offset; a failure is left as the error. A patcher whose write
   // failed commits nothing at Close.
@@ -90,21 +103,17 @@ class ExePatcher {
   std::uint16_t Close();
 
  private:
-  ExePatcher() = default;
-  void Abandon();
-  std::uint16_t Commit();
-  bool ReadWindow(std::int32_t position, std::size_t want, std::size_t& count);
+  explicit ExePatcher(ReplacementFile replacement) : replacement_(std::move(replacement)) {}
+  bool ReadFully(std::int64_t offset, std::uint8_t* data, std::size_t want, std::size_t& count);
   void FailWith(int err) { last_error_ = static_cast<std::uint16_t>(kFileErrorBase + err); }
 
-  UniqueFd dir_;             // the directory of the file, locked while the patcher lives
-  UniqueFd file_;            // the replacement being patched; valid while the patcher is open
-  std::string base_name_;    // the file's name in dir_
-  std::string temp_name_;    // the replacement's name in dir_
-  struct stat original_ {};  // the file as found at Open: mode bits, owner, stamps
+  ReplacementFile replacement_;  // the copy being patched; its directory is locked
+  struct stat original_ {};      // the file as found at Open: mode bits, owner, stamps
   std::int32_t position_ = 0;
   std::uint16_t buffer_size_ = 0;
   StampMode stamp_mode_ = StampMode::LeaveStamp;
   std::uint16_t last_error_ = 0;
+  bool open_ = true;
   bool written_ = false;
   bool write_failed_ = false;
   std::vector<std::uint8_t> buffer_;
@@ -127,15 +136,30 @@ enum class StoreOutcome : std::uint8_t {
   StoreFailed,    // the block could not be written, or the patched file not committed
 };
 
-// Writes the 388 bytes of the block over their copy inside the named executable, found by the
-// block's own first 10 bytes (its signature), with the date and time of the store.
-StoreOutcome StoreBlock(std::string_view exe_name, const ConfigBlock& block);
+// What a store does with the run counter. Runs may overlap, each with the block it loaded at
+// its start, so the counter written is always the one stored in the file at the moment of the
+// store (read under the directory's lock), never the one loaded earlier.
+enum class RunCounting : std::uint8_t {
+  CountThisRun,     // the stored count plus one, as CountRun counts
+  KeepStoredCount,  // the stored count as it is, a count of 0 becoming 1 (the dialogue's repair)
+};
+
+// Writes the 388 bytes of the block over their copy inside the named executable, with the run
+// counter as counting says and every other byte as the block holds it, and with the date and
+// time of the store. The copy is found where the block of this program's own file lies, when
+// the signature (the block's own first 10 bytes) is there, and by the backwards search
+// otherwise. When the block is stored, block.RunCount becomes the count stored.
+StoreOutcome StoreBlock(std::string_view exe_name, ConfigBlock& block, RunCounting counting);
+
+// The file offset at which the configuration block lies in the file of this running program,
+// from the program's own load map; none when it cannot be told.
+std::optional<std::uint32_t> ProgramBlockOffset();
 
 // The console line that reports an outcome; empty for Stored.
 std::string_view StoreMessage(StoreOutcome outcome);
 
-// Stores the program's configuration block into VARNEX.EXE in the current directory and
-// reports a failure as one console line. The caller goes on either way.
-void StoreConfiguration(Console& console);
+// Stores the program's configuration block into VARNEX.EXE in the current directory (counting
+// as given) and reports a failure as one console line. The caller goes on either way.
+void StoreConfiguration(Console& console, RunCounting counting = RunCounting::KeepStoredCount);
 
 }  // namespace varnex

@@ -61,8 +61,8 @@ void StartUp(Console& console, ConfigBlock& config) {
   InitCapitals();
   CaptureToday();
   if (ConfigurationNeeded(config)) ConfigureInteractively(console);
-  CountRun(config);
-  StoreConfiguration(console);
+  CountRun(config);  // what the run shows when the store fails; a store counts from the file
+  StoreConfiguration(console, RunCounting::CountThisRun);
   console.Poll();
   console.SetBackground(kBlack);
   console.ClearScreen();

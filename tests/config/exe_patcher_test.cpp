@@ -65,7 +65,7 @@ class ExePatcherTest : public ::testing::Test {
     if (!opened.patcher) throw std::runtime_error("Open failed with " + std::to_string(opened.error));
     return std::move(*opened.patcher);
   }
-  bool TempLeft() const { return Exists(dir_ / ".TARGET.BIN.new"); }
+  bool TempLeft() const { return testing::ReplacementLeft(dir_.path(), "TARGET.BIN"); }
 
   ScratchDir dir_;
   std::filesystem::path file_ = dir_ / "TARGET.BIN";

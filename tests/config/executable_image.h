@@ -73,4 +73,13 @@ inline bool Exists(const std::filesystem::path& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
+// True when the directory holds a replacement of the named file: ".NAME.new-" and a number.
+inline bool ReplacementLeft(const std::filesystem::path& dir, std::string_view name) {
+  const std::string stem = "." + std::string(name) + ".new-";
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    if (entry.path().filename().string().starts_with(stem)) return true;
+  }
+  return false;
+}
+
 }  // namespace varnex::testing

@@ -3,12 +3,16 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <csignal>
 #include <ctime>
 #include <string>
@@ -37,11 +41,29 @@ ConfigBlock ChangedBlock() {
   return block;
 }
 
-// An image holding the default block at offset `at` of `size` filler bytes.
+// The run counter of the block in the images below.
+constexpr std::int16_t kImageCount = 7;
+
+// An image holding the default block, with the run counter kImageCount, at offset `at` of
+// `size` filler bytes.
 Bytes ImageWithBlock(std::size_t size, std::size_t at) {
   Bytes image = testing::Filler(size);
-  testing::Put(image, at, testing::BlockBytes(Config()));
+  ConfigBlock block = Config();
+  block.RunCount = kImageCount;
+  testing::Put(image, at, testing::BlockBytes(block));
   return image;
+}
+
+// The block as a store that keeps the stored count leaves it in a file that held `count`.
+Bytes StoredBytes(ConfigBlock block, std::int16_t count = kImageCount) {
+  block.RunCount = count;
+  return testing::BlockBytes(block);
+}
+
+// A store of a copy of the block that keeps the file's run counter.
+StoreOutcome Store(const std::filesystem::path& file, const ConfigBlock& block) {
+  ConfigBlock copy = block;
+  return StoreBlock(file.string(), copy, RunCounting::KeepStoredCount);
 }
 
 int ModeOf(const std::filesystem::path& path) {
@@ -56,7 +78,7 @@ std::optional<StoreOutcome> StoreAsOtherUser(const std::filesystem::path& file, 
   const pid_t pid = ::fork();
   if (pid == 0) {
     if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(100);
-    ::_exit(static_cast<int>(StoreBlock(file.string(), block)));
+    ::_exit(static_cast<int>(Store(file, block)));
   }
   int status = 0;
   if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) > 3) {
@@ -68,7 +90,7 @@ std::optional<StoreOutcome> StoreAsOtherUser(const std::filesystem::path& file, 
 class StoreBlockTest : public ::testing::Test {
  protected:
   void SetUp() override { ::chmod(dir_.path().c_str(), 0755); }
-  bool TempLeft() const { return Exists(dir_ / ".VARNEX.EXE.new"); }
+  bool TempLeft() const { return testing::ReplacementLeft(dir_.path(), "VARNEX.EXE"); }
 
   ScratchDir dir_;
   std::filesystem::path exe_ = dir_ / "VARNEX.EXE";
@@ -90,10 +112,10 @@ TEST_F(StoreBlockTest, WritesTheWholeBlockAtTheSignatureWithTheTimeOfTheStore) {
 
   const ConfigBlock block = ChangedBlock();
   const std::time_t before = std::time(nullptr);
-  EXPECT_EQ(StoreBlock(exe_.string(), block), StoreOutcome::Stored);
+  EXPECT_EQ(Store(exe_, block), StoreOutcome::Stored);
   const std::time_t after = std::time(nullptr);
 
-  testing::Put(image, 21000, testing::BlockBytes(block));
+  testing::Put(image, 21000, StoredBytes(block));
   EXPECT_EQ(ReadBytes(exe_), image);
   struct stat st {};
   ASSERT_EQ(::stat(exe_.c_str(), &st), 0);
@@ -105,13 +127,13 @@ TEST_F(StoreBlockTest, WritesTheWholeBlockAtTheSignatureWithTheTimeOfTheStore) {
 TEST_F(StoreBlockTest, FileWithoutTheSignatureIsLeftAlone) {
   const Bytes image = testing::Filler(50000);
   WriteBytes(exe_, image);
-  EXPECT_EQ(StoreBlock(exe_.string(), ChangedBlock()), StoreOutcome::NotLocated);
+  EXPECT_EQ(Store(exe_, ChangedBlock()), StoreOutcome::NotLocated);
   EXPECT_EQ(ReadBytes(exe_), image);
   EXPECT_FALSE(TempLeft());
 }
 
 TEST_F(StoreBlockTest, MissingFileIsRefusedAndNothingIsCreated) {
-  EXPECT_EQ(StoreBlock(exe_.string(), ChangedBlock()), StoreOutcome::CannotModify);
+  EXPECT_EQ(Store(exe_, ChangedBlock()), StoreOutcome::CannotModify);
   EXPECT_TRUE(std::filesystem::is_empty(dir_.path()));
 }
 
@@ -122,7 +144,7 @@ TEST_F(StoreBlockTest, ReadOnlyFileIsRefusedAndUntouched) {
   struct stat before {};
   ASSERT_EQ(::stat(exe_.c_str(), &before), 0);
 
-  EXPECT_EQ(StoreBlock(exe_.string(), ChangedBlock()), StoreOutcome::CannotModify);
+  EXPECT_EQ(Store(exe_, ChangedBlock()), StoreOutcome::CannotModify);
   struct stat after {};
   ASSERT_EQ(::stat(exe_.c_str(), &after), 0);
   EXPECT_EQ(ReadBytes(exe_), image);
@@ -160,12 +182,12 @@ void CheckStoreAsOtherUser(const PermissionCase& c) {
   const ConfigBlock block = ChangedBlock();
   EXPECT_EQ(StoreAsOtherUser(exe, block), c.outcome);
   Bytes expected = image;
-  if (c.outcome == StoreOutcome::Stored) testing::Put(expected, 2000, testing::BlockBytes(block));
+  if (c.outcome == StoreOutcome::Stored) testing::Put(expected, 2000, StoredBytes(block));
   EXPECT_EQ(ReadBytes(exe), expected);
   if (c.mode_after >= 0) {
     EXPECT_EQ(ModeOf(exe), c.mode_after);
   }
-  EXPECT_FALSE(Exists(board / ".VARNEX.EXE.new"));
+  EXPECT_FALSE(testing::ReplacementLeft(board, "VARNEX.EXE"));
 }
 
 TEST_F(StoreBlockTest, PermissionsOfAnotherUser) {
@@ -187,7 +209,8 @@ TEST_F(StoreBlockTest, PermissionsOfAFileOfAnotherOwner) {
 }
 
 // Stores running at the same time in one directory wait for each other: none fails, none takes
-// the other's replacement, and the file ends with one of the blocks, whole.
+// the other's replacement, every counted store is counted, and the file ends with the other
+// settings of one of the blocks, whole.
 TEST_F(StoreBlockTest, StoresAtTheSameTimeDoNotDisturbEachOther) {
   WriteBytes(exe_, ImageWithBlock(200000, 150000));
   constexpr int kStores = 100;
@@ -197,10 +220,14 @@ TEST_F(StoreBlockTest, StoresAtTheSameTimeDoNotDisturbEachOther) {
     ASSERT_GE(children[i], 0);
     if (children[i] == 0) {
       ConfigBlock block = ChangedBlock();
-      block.RunCount = static_cast<std::int16_t>(100 + i);
       block.BbsName.assign(i == 0 ? "FIRST" : "SECOND BOARD");
       int failures = 0;
-      for (int n = 0; n < kStores; ++n) failures += StoreBlock(exe_.string(), block) != StoreOutcome::Stored;
+      std::int16_t last = 0;
+      for (int n = 0; n < kStores; ++n) {
+        failures += StoreBlock(exe_.string(), block, RunCounting::CountThisRun) != StoreOutcome::Stored;
+        failures += block.RunCount <= last;  // each store counts past the one before
+        last = block.RunCount;
+      }
       ::_exit(failures > 0 ? 1 : 0);
     }
   }
@@ -210,11 +237,43 @@ TEST_F(StoreBlockTest, StoresAtTheSameTimeDoNotDisturbEachOther) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a store failed";
   }
   const ConfigBlock stored = testing::BlockAt(ReadBytes(exe_), 150000);
-  const bool first = stored.RunCount == 100 && stored.BbsName.view() == "FIRST";
-  const bool second = stored.RunCount == 101 && stored.BbsName.view() == "SECOND BOARD";
-  EXPECT_TRUE(first || second);
+  EXPECT_EQ(stored.RunCount, kImageCount + 2 * kStores);
+  EXPECT_TRUE(stored.BbsName.view() == "FIRST" || stored.BbsName.view() == "SECOND BOARD");
   EXPECT_EQ(ReadBytes(exe_).size(), 200000u);
   EXPECT_FALSE(TempLeft());
+}
+
+// The run counter written is the file's, read at the moment of the store: one more for a
+// counted run (stopping at 32,767), the same for a store of settings (0 repaired to 1). The
+// block takes the count stored; every other byte is the block's own.
+TEST_F(StoreBlockTest, RunCounterComesFromTheFileAtTheStore) {
+  struct Case {
+    RunCounting counting;
+    std::int16_t in_file, in_memory, stored;
+  };
+  const Case cases[] = {
+      {RunCounting::CountThisRun, 7, 2, 8},          {RunCounting::CountThisRun, 1, 100, 2},
+      {RunCounting::CountThisRun, 32767, 5, 32767},  {RunCounting::KeepStoredCount, 7, 2, 7},
+      {RunCounting::KeepStoredCount, 0, 1, 1},       {RunCounting::KeepStoredCount, -3, 1, -3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "file " << c.in_file << ", memory " << c.in_memory);
+    Bytes image = ImageWithBlock(9000, 3000);
+    testing::Put(image, 3000 + offsetof(ConfigBlock, RunCount),
+                 Bytes{static_cast<std::uint8_t>(c.in_file & 0xFF), static_cast<std::uint8_t>((c.in_file >> 8) & 0xFF)});
+    WriteBytes(exe_, image);
+    ConfigBlock block = ChangedBlock();
+    block.RunCount = c.in_memory;
+    EXPECT_EQ(StoreBlock(exe_.string(), block, c.counting), StoreOutcome::Stored);
+    EXPECT_EQ(block.RunCount, c.stored);
+    testing::Put(image, 3000, testing::BlockBytes(block));
+    EXPECT_EQ(ReadBytes(exe_), image);
+  }
+  // A store that fails leaves the count in memory as it was.
+  WriteBytes(exe_, testing::Filler(9000));
+  ConfigBlock block = ChangedBlock();
+  EXPECT_EQ(StoreBlock(exe_.string(), block, RunCounting::CountThisRun), StoreOutcome::NotLocated);
+  EXPECT_EQ(block.RunCount, 42);
 }
 
 TEST_F(StoreBlockTest, KeepsPermissionBitsAndOwner) {
@@ -233,13 +292,13 @@ TEST_F(StoreBlockTest, KeepsPermissionBitsAndOwner) {
     }
     ASSERT_EQ(::chmod(exe_.c_str(), static_cast<mode_t>(c.mode)), 0);
 
-    EXPECT_EQ(StoreBlock(exe_.string(), ChangedBlock()), StoreOutcome::Stored);
+    EXPECT_EQ(Store(exe_, ChangedBlock()), StoreOutcome::Stored);
     struct stat st {};
     ASSERT_EQ(::stat(exe_.c_str(), &st), 0);
     EXPECT_EQ(static_cast<int>(st.st_mode & 07777), c.mode);
     EXPECT_EQ(st.st_uid, owner);
     EXPECT_EQ(st.st_gid, group);
-    EXPECT_EQ(testing::BlockAt(ReadBytes(exe_), 1000).RunCount, 42);
+    EXPECT_EQ(testing::BlockAt(ReadBytes(exe_), 1000).BbsName.view(), "MAPLE RIDGE BBS");
   }
 }
 
@@ -272,13 +331,13 @@ TEST_F(StoreBlockTest, StoresIntoTheExecutableOfARunningProgram) {
   if (in_place >= 0) ::close(in_place);
 
   const ConfigBlock block = ChangedBlock();
-  EXPECT_EQ(StoreBlock(exe_.string(), block), StoreOutcome::Stored);
+  EXPECT_EQ(Store(exe_, block), StoreOutcome::Stored);
 
   const Bytes stored = ReadBytes(exe_);
   ASSERT_EQ(stored.size(), image.size());
   EXPECT_EQ(Bytes(stored.begin(), stored.begin() + static_cast<std::ptrdiff_t>(at)),
             Bytes(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(at)));
-  EXPECT_EQ(testing::BlockBytes(testing::BlockAt(stored, at)), testing::BlockBytes(block));
+  EXPECT_EQ(testing::BlockBytes(testing::BlockAt(stored, at)), StoredBytes(block, Config().RunCount));
   EXPECT_EQ(ModeOf(exe_), 0755);
   EXPECT_FALSE(TempLeft());
 
@@ -314,21 +373,27 @@ TEST_F(StoreBlockTest, LeftoversOfAnInterruptedStore) {
   EXPECT_TRUE(TempLeft());
 
   const ConfigBlock block = ChangedBlock();
-  EXPECT_EQ(StoreBlock(exe_.string(), block), StoreOutcome::Stored);
-  testing::Put(image, 7000, testing::BlockBytes(block));
+  EXPECT_EQ(Store(exe_, block), StoreOutcome::Stored);
+  testing::Put(image, 7000, StoredBytes(block));
   EXPECT_EQ(ReadBytes(exe_), image);
   EXPECT_FALSE(TempLeft());
 
-  // Now a replacement name that points at another file.
+  // Now replacement names that point at another file: one of an ended process (the child's)
+  // and those this process would take next. None is followed.
   const std::filesystem::path victim = dir_ / "victim";
   const Bytes victim_bytes = testing::Filler(100);
   WriteBytes(victim, victim_bytes);
-  std::filesystem::create_symlink(victim, dir_ / ".VARNEX.EXE.new");
+  std::filesystem::create_symlink(victim, dir_ / (".VARNEX.EXE.new-" + std::to_string(child) + "-0"));
+  const std::string ours = ".VARNEX.EXE.new-" + std::to_string(::getpid()) + "-";
+  constexpr int kPlanted = 2000;
+  for (int n = 0; n < kPlanted; ++n) std::filesystem::create_symlink(victim, dir_ / (ours + std::to_string(n)));
   ConfigBlock again = block;
-  again.RunCount = 43;
-  EXPECT_EQ(StoreBlock(exe_.string(), again), StoreOutcome::Stored);
-  EXPECT_EQ(testing::BlockAt(ReadBytes(exe_), 7000).RunCount, 43);
+  again.BbsName.assign("AGAIN");
+  EXPECT_EQ(Store(exe_, again), StoreOutcome::Stored);
+  EXPECT_EQ(testing::BlockAt(ReadBytes(exe_), 7000).BbsName.view(), "AGAIN");
   EXPECT_EQ(ReadBytes(victim), victim_bytes);
+  EXPECT_FALSE(Exists(dir_ / (".VARNEX.EXE.new-" + std::to_string(child) + "-0")));
+  for (int n = 0; n < kPlanted; ++n) std::filesystem::remove(dir_ / (ours + std::to_string(n)));
   EXPECT_FALSE(TempLeft());
 }
 
@@ -343,13 +408,102 @@ TEST_F(StoreBlockTest, LinkedExecutableIsPatchedWhereItLies) {
   std::filesystem::create_symlink("programs/varnex-1.0", exe_);
 
   const ConfigBlock block = ChangedBlock();
-  EXPECT_EQ(StoreBlock(exe_.string(), block), StoreOutcome::Stored);
+  EXPECT_EQ(Store(exe_, block), StoreOutcome::Stored);
   EXPECT_TRUE(std::filesystem::is_symlink(exe_));
   EXPECT_EQ(std::filesystem::read_symlink(exe_), "programs/varnex-1.0");
-  testing::Put(image, 4000, testing::BlockBytes(block));
+  testing::Put(image, 4000, StoredBytes(block));
   EXPECT_EQ(ReadBytes(target), image);
-  EXPECT_FALSE(Exists(programs / ".varnex-1.0.new"));
+  EXPECT_FALSE(testing::ReplacementLeft(programs, "varnex-1.0"));
   EXPECT_FALSE(TempLeft());
+}
+
+// A store waits for another store's lock on the directory, but not for ever: held for longer
+// than the wait, the store is refused as for a file that may not be written, and nothing is
+// changed; let go within the wait, the store goes through.
+TEST_F(StoreBlockTest, LockHeldElsewhereIsWaitedForAtMostAWhile) {
+  const Bytes image = ImageWithBlock(6000, 1000);
+  for (bool released_soon : {true, false}) {
+    SCOPED_TRACE(released_soon ? "let go soon" : "held on");
+    WriteBytes(exe_, image);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t holder = ::fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+      const int dir = ::open(dir_.path().c_str(), O_RDONLY | O_DIRECTORY);
+      if (::flock(dir, LOCK_EX) != 0 || ::write(ready[1], "x", 1) != 1) ::_exit(1);
+      if (released_soon) {
+        ::usleep(300 * 1000);
+        ::_exit(0);
+      }
+      ::pause();
+      ::_exit(0);
+    }
+    char byte;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    const auto start = std::chrono::steady_clock::now();
+    const StoreOutcome outcome = Store(exe_, ChangedBlock());
+    const auto took = std::chrono::steady_clock::now() - start;
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    EXPECT_LT(took, std::chrono::seconds(60)) << "the store hung on the lock";
+    if (released_soon) {
+      EXPECT_EQ(outcome, StoreOutcome::Stored);
+      EXPECT_EQ(testing::BlockAt(ReadBytes(exe_), 1000).BbsName.view(), "MAPLE RIDGE BBS");
+    } else {
+      EXPECT_EQ(outcome, StoreOutcome::CannotModify);
+      EXPECT_EQ(ReadBytes(exe_), image);
+    }
+    EXPECT_FALSE(TempLeft());
+  }
+}
+
+// The rewritten file keeps the extended attributes of the old one: a user's note, and where
+// the tests run as the superuser a file capability (which a change of owner would clear).
+TEST_F(StoreBlockTest, KeepsExtendedAttributes) {
+  WriteBytes(exe_, ImageWithBlock(5000, 1000));
+  const std::string note = "board program";
+  if (::setxattr(exe_.c_str(), "user.varnex.note", note.data(), note.size(), 0) != 0) {
+    GTEST_SKIP() << "this file system takes no user attributes";
+  }
+  // Version 2 of the capability format: the service may bind to low ports (effective, permitted).
+  const std::uint32_t capability[5] = {0x02000001, 1u << 10, 0, 0, 0};
+  const bool with_capability =
+      ::geteuid() == 0 && ::setxattr(exe_.c_str(), "security.capability", capability, sizeof capability, 0) == 0;
+
+  EXPECT_EQ(Store(exe_, ChangedBlock()), StoreOutcome::Stored);
+  EXPECT_EQ(testing::BlockAt(ReadBytes(exe_), 1000).BbsName.view(), "MAPLE RIDGE BBS");
+  char value[64] = {};
+  ssize_t length = ::getxattr(exe_.c_str(), "user.varnex.note", value, sizeof value);
+  ASSERT_GE(length, 0);
+  EXPECT_EQ(std::string(value, static_cast<std::size_t>(length)), note);
+  if (with_capability) {
+    std::uint32_t kept[5] = {};
+    length = ::getxattr(exe_.c_str(), "security.capability", kept, sizeof kept);
+    ASSERT_EQ(length, static_cast<ssize_t>(sizeof kept));
+    EXPECT_EQ(std::memcmp(kept, capability, sizeof kept), 0);
+  }
+}
+
+// The program knows where its own block lies in its file: a copy of the program is patched
+// there (found by one look, no search), and the offset is where the signature is.
+TEST_F(StoreBlockTest, ProgramsOwnBlockIsFoundWhereItLies) {
+  const std::optional<std::uint32_t> own = ProgramBlockOffset();
+  ASSERT_TRUE(own.has_value());
+  Bytes image = ReadBytes("/proc/self/exe");
+  const Bytes signature = testing::SignatureBytes();
+  const auto at = std::search(image.begin(), image.end(), signature.begin(), signature.end());
+  ASSERT_NE(at, image.end());
+  EXPECT_EQ(static_cast<std::size_t>(at - image.begin()), *own);
+
+  WriteBytes(exe_, image);
+  ConfigBlock block = ChangedBlock();
+  EXPECT_EQ(StoreBlock(exe_.string(), block, RunCounting::CountThisRun), StoreOutcome::Stored);
+  EXPECT_EQ(block.RunCount, testing::BlockAt(image, *own).RunCount + 1);
+  testing::Put(image, *own, testing::BlockBytes(block));
+  EXPECT_EQ(ReadBytes(exe_), image);
 }
 
 }  // namespace
