@@ -9,11 +9,14 @@
 
 #include "driver/run.h"
 #include "files/io_error.h"
+#include "files/posix_io.h"
 #include "screen/console.h"
 #include "screen/program_end.h"
 #include "terminal/process_backend.h"
 
 int main(int argc, char** argv) {
+  // Before anything is opened: a closed standard descriptor must not be taken by a file.
+  varnex::OpenClosedStandardDescriptors();
   // A closed standard output is a failed console write, reported like any other.
   std::signal(SIGPIPE, SIG_IGN);
   std::vector<std::string> arguments;

@@ -110,6 +110,28 @@ class IgnoreInterrupts {
   struct sigaction old_quit_ {};
 };
 
+// The child gets standard descriptors that block, as a terminal's do, whatever mode the one
+// that started us left them in; their modes are put back afterwards.
+class BlockingStandardDescriptors {
+ public:
+  BlockingStandardDescriptors() {
+    for (int fd = 0; fd <= 2; ++fd) {
+      flags_[fd] = ::fcntl(fd, F_GETFL);
+      if (flags_[fd] != -1 && (flags_[fd] & O_NONBLOCK) != 0) ::fcntl(fd, F_SETFL, flags_[fd] & ~O_NONBLOCK);
+    }
+  }
+  ~BlockingStandardDescriptors() {
+    for (int fd = 0; fd <= 2; ++fd) {
+      if (flags_[fd] != -1 && (flags_[fd] & O_NONBLOCK) != 0) ::fcntl(fd, F_SETFL, flags_[fd]);
+    }
+  }
+  BlockingStandardDescriptors(const BlockingStandardDescriptors&) = delete;
+  BlockingStandardDescriptors& operator=(const BlockingStandardDescriptors&) = delete;
+
+ private:
+  int flags_[3] = {-1, -1, -1};
+};
+
 }  // namespace
 
 std::string CommandInterpreter() {
@@ -164,15 +186,20 @@ std::int16_t RunThroughInterpreter(Console& console, std::string_view command_li
   int started;
   {
     IgnoreInterrupts ignore;
-    // The child starts with the default handling of the signals we ignore.
+    BlockingStandardDescriptors blocking;
+    // The child starts with the default handling of every signal (not the ignored SIGPIPE,
+    // nor our handlers' ignored interrupts) and no signal blocked.
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGINT);
-    sigaddset(&defaults, SIGQUIT);
+    sigfillset(&defaults);
+    sigdelset(&defaults, SIGKILL);
+    sigdelset(&defaults, SIGSTOP);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
     pid_t child = 0;
     started = ::posix_spawnp(&child, argv[0], nullptr, &attributes, argv.data(), environ);
     posix_spawnattr_destroy(&attributes);

@@ -69,7 +69,8 @@ bool FileExists(std::string_view name) {
   if (name.empty()) return false;
   struct stat st;
   if (::stat(ResolveName(name).c_str(), &st) != 0) return false;
-  return !S_ISDIR(st.st_mode);
+  // A pipe, a device or a socket is no file to read a report from: it could wait for ever.
+  return S_ISREG(st.st_mode);
 }
 
 }  // namespace varnex

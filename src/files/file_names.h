@@ -11,7 +11,8 @@ namespace varnex {
 
 std::string ResolveName(std::string_view name);
 
-// True when the name is not empty and names an existing entry that is not a directory.
+// True when the name is not empty and names an existing regular file (after following
+// links): not a directory, and neither a pipe, a device nor a socket.
 bool FileExists(std::string_view name);
 
 }  // namespace varnex

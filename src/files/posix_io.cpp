@@ -61,6 +61,18 @@ int OpenRegularFile(const char* path, int flags) {
   return fd;
 }
 
+void OpenClosedStandardDescriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free number is this one, since those below it are open by now.
+    const int opened = ::open("/dev/null", O_RDWR);
+    if (opened >= 0 && opened != fd) {
+      ::dup2(opened, fd);
+      ::close(opened);
+    }
+  }
+}
+
 void SleepMilliseconds(std::uint16_t ms) {
   if (ms == 0) return;
   timespec left{ms / 1000, static_cast<long>(ms % 1000) * 1000000L};

@@ -14,8 +14,6 @@ namespace varnex {
 
 namespace {
 
-constexpr std::size_t kMaxLineInput = 126;
-
 constexpr char kBell = 7;
 constexpr char kBackspace = 8;
 constexpr char kLineFeed = 10;

@@ -3,6 +3,7 @@
 // a real terminal, plain text on standard output, or a test double.
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,6 +13,9 @@
 #include "screen/screen.h"
 
 namespace varnex {
+
+// The most characters that console line input keeps, typed or read as a whole line.
+inline constexpr std::size_t kMaxLineInput = 126;
 
 // What presents the model and supplies keys.
 class ConsoleBackend {
@@ -32,7 +36,8 @@ class ConsoleBackend {
   // input), and a test for the Ctrl-Break flag (set by Ctrl-C), which the call clears.
   virtual bool KeyWaiting() = 0;
   virtual std::optional<Key> ReadKey() = 0;
-  // Reads one line when input is not a terminal (up to CR or LF; none at the end of input).
+  // Reads one line when input is not a terminal (up to CR or LF; none at the end of input),
+  // at most kMaxLineInput characters of it.
   // A terminal back end returns none and the console edits the line from keys.
   virtual std::optional<std::string> ReadPlainLine() { return std::nullopt; }
   virtual bool TakeBreak() { return false; }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "files/io_error.h"
+#include "screen/console_backend.h"
 #include "terminal/cp437.h"
 #include "terminal/terminal_guard.h"
 
@@ -57,7 +58,29 @@ std::optional<Key> StreamKeyInput::ReadKey() {
 }
 
 std::optional<std::string> StreamKeyInput::ReadPlainLine() {
-  std::string line;
+  std::string line;     // in code page 437, at most kMaxLineInput characters
+  std::string pending;  // the start of a UTF-8 sequence that the next bytes may complete
+  // Turns raw bytes of the line into its characters while there is room. Where a UTF-8
+  // sequence may run on into bytes not read yet, its start waits for them: the line comes
+  // out as if it had been turned in one piece.
+  auto take = [&](std::string_view raw, bool line_ends) {
+    if (line.size() >= kMaxLineInput) return;
+    std::string bytes = pending + std::string(raw);
+    pending.clear();
+    std::size_t whole = bytes.size();
+    if (!line_ends) {
+      for (std::size_t j = bytes.size() > 3 ? bytes.size() - 3 : 0; j < bytes.size(); ++j) {
+        const auto length = static_cast<std::size_t>(Utf8SequenceLength(static_cast<unsigned char>(bytes[j])));
+        if (length != 0 && j + length > bytes.size()) {
+          whole = j;
+          break;
+        }
+      }
+    }
+    pending = bytes.substr(whole);
+    line += Utf8InputToCp437(std::string_view(bytes).substr(0, whole));
+    if (line.size() > kMaxLineInput) line.resize(kMaxLineInput);
+  };
   bool any = false;
   while (Available()) {
     any = true;
@@ -65,9 +88,10 @@ std::optional<std::string> StreamKeyInput::ReadPlainLine() {
     const std::size_t left = buffer_.size() - position_;
     const char* end = start;
     while (end != start + left && *end != '\r' && *end != '\n') ++end;
-    line.append(start, end);
+    const bool line_ends = end != start + left;
+    take(std::string_view(start, static_cast<std::size_t>(end - start)), line_ends);
     position_ += static_cast<std::size_t>(end - start);
-    if (end != start + left) {
+    if (line_ends) {
       ++position_;
       // The LF of a CR LF pair goes with this line; when it is already read, at once.
       if (*end == '\r') {
@@ -77,11 +101,12 @@ std::optional<std::string> StreamKeyInput::ReadPlainLine() {
           skip_lf_ = true;
         }
       }
-      return Utf8InputToCp437(line);
+      return line;
     }
   }
   if (!any) return std::nullopt;
-  return Utf8InputToCp437(line);
+  take({}, true);  // the end of input ends the line
+  return line;
 }
 
 }  // namespace varnex

@@ -18,7 +18,9 @@ class StreamKeyInput : public KeyInput {
   // One byte, its code as the key.
   std::optional<Key> ReadKey() override;
   // Up to CR or LF (a CR LF pair is one line end), without the line end; typed UTF-8 turned
-  // into code page 437. A last line without a line end is still a line.
+  // into code page 437. A last line without a line end is still a line. At most
+  // kMaxLineInput characters are kept; the rest of the line is read and dropped, so a line
+  // of any length (even one that never ends) is read in constant memory.
   std::optional<std::string> ReadPlainLine() override;
 
  private:

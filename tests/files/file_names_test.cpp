@@ -106,13 +106,16 @@ TEST(ResolveName, RelativeNamesAreTakenInTheCurrentDirectory) {
   EXPECT_FALSE(FileExists("missing.log"));
 }
 
-TEST(FileExists, OnlyFilesThatAreNoDirectories) {
+TEST(FileExists, OnlyRegularFiles) {
   ScratchDir dir;
   WriteFile(dir.file("SR.LOG"), "log");
   WriteFile(dir.file(".hidden"), "");
   WriteFile(dir.file("readonly.bbs"), "r");
   ::chmod((dir.file("readonly.bbs")).c_str(), 0444);
   std::filesystem::create_directory(dir.path() / "logs");
+  ::mkfifo(dir.file("pipe.log").c_str(), 0644);
+  std::filesystem::create_symlink("/dev/zero", dir.path() / "zero.log");
+  std::filesystem::create_symlink("SR.LOG", dir.path() / "link.log");
 
   const struct {
     std::string name;
@@ -127,6 +130,9 @@ TEST(FileExists, OnlyFilesThatAreNoDirectories) {
       {dir.path().string(), false},
       {dir.file("missing.log"), false},
       {dir.file("SR.LOG/x"), false},
+      {dir.file("pipe.log"), false},  // nor is a pipe or a device
+      {dir.file("zero.log"), false},
+      {dir.file("link.log"), true},   // a link to a file is one
       {"", false},
   };
   for (const auto& c : cases) EXPECT_EQ(FileExists(c.name), c.exists) << "'" << c.name << "'";
