@@ -2,6 +2,8 @@
 // A scratch board directory with its own copy of VARNEX.EXE, and a way to run that copy as a
 // sysop would: no terminal, standard input from a file, output captured.
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -41,6 +43,10 @@ class Board {
  private:
   ScratchDir dir_;
 };
+
+// Waits for the process to end and gives its exit code (128 + the signal that ended it); a
+// process still running after the bound (a hang) is killed and gives -1.
+int WaitForExit(pid_t pid, int timeout_seconds = 120);
 
 // Lines joined with CR LF after every line.
 std::string DosLines(const std::vector<std::string>& lines);
