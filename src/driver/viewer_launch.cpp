@@ -187,8 +187,8 @@ std::int16_t RunThroughInterpreter(Console& console, std::string_view command_li
   {
     IgnoreInterrupts ignore;
     BlockingStandardDescriptors blocking;
-    // The child starts with the default handling of every signal (not the ignored SIGPIPE,
-    // nor our handlers' ignored interrupts) and no signal blocked.
+    // The child starts with the default handling of every signal (SIGPIPE, which this program
+    // ignores, and the ones it handles included) and with no signal blocked.
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t defaults;
