@@ -1,5 +1,6 @@
 #include "terminal/stream_key_input.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,6 +16,21 @@ namespace {
 constexpr std::size_t kReadSize = 4096;
 }  // namespace
 
+// Waits until the descriptor has bytes (or its end) to read; false for a Ctrl-Break. The break
+// flag is tested after the wake descriptor is emptied, and the wait watches that descriptor
+// too: a SIGINT that comes after the test still ends the wait at once.
+bool StreamKeyInput::WaitForInput() {
+  const int wake = WakeFd();
+  for (;;) {
+    if (wake >= 0) DrainWake();
+    if (BreakRaised()) return false;
+    pollfd fds[2] = {{fd_, POLLIN, 0}, {wake, POLLIN, 0}};
+    const int ready = ::poll(fds, wake >= 0 ? 2 : 1, -1);
+    if (ready < 0 && errno != EINTR) throw IoError(errno, "standard input");
+    if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))) return true;
+  }
+}
+
 bool StreamKeyInput::Fill() {
   if (at_end_) return false;
   if (position_ == buffer_.size()) {
@@ -23,6 +39,7 @@ bool StreamKeyInput::Fill() {
   }
   char block[kReadSize];
   for (;;) {
+    if (!WaitForInput()) return false;
     const ssize_t n = ::read(fd_, block, sizeof block);
     if (n > 0) {
       buffer_.append(block, static_cast<std::size_t>(n));

@@ -24,7 +24,8 @@ class StreamKeyInput : public KeyInput {
   std::optional<std::string> ReadPlainLine() override;
 
  private:
-  bool Fill();       // reads more bytes; false at the end of input
+  bool WaitForInput();  // bytes or the end to read: true; a Ctrl-Break: false
+  bool Fill();          // reads more bytes; false at the end of input or on a Ctrl-Break
   bool Available();  // a byte is there to take (reading when none is); false at the end
 
   int fd_;

@@ -1,6 +1,8 @@
 #include "terminal/plain_backend.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -10,9 +12,11 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 
 #include "files/io_error.h"
 #include "terminal/stream_key_input.h"
+#include "terminal/terminal_guard.h"
 
 namespace varnex {
 namespace {
@@ -187,6 +191,38 @@ TEST(StreamKeyInput, KeysFromAPipeUpToTheEnd) {
   EXPECT_FALSE(keys.ReadKey().has_value());
   EXPECT_FALSE(keys.ReadPlainLine().has_value());
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << "hangs after the end";
+}
+
+// A Ctrl-Break that comes while the program waits for piped input ends the wait: also one
+// that came just before the wait began (the signal already handled, the pipe still empty and
+// open), which a blocking read would never notice. Run in a child of its own, whose signal
+// handlers and alarm leave the test program alone; the alarm ends a child that hangs.
+TEST(StreamKeyInput, CtrlBreakEndsAWaitForPipedInput) {
+  for (const bool before_the_wait : {true, false}) {
+    SCOPED_TRACE(before_the_wait ? "break before the wait" : "break during the wait");
+    Pipe in;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::alarm(10);
+      InstallTerminalGuard();
+      StreamKeyInput keys(in.read_end);
+      if (before_the_wait) {
+        ::kill(::getpid(), SIGINT);
+      } else {
+        std::thread([] {
+          ::usleep(100 * 1000);
+          ::kill(::getpid(), SIGINT);
+        }).detach();
+      }
+      const std::optional<Key> key = keys.ReadKey();
+      ::_exit(key && key->code == 3 && TakeBreakFlag() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+  }
 }
 
 TEST(StreamKeyInput, LinesFromAPipe) {
