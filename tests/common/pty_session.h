@@ -107,6 +107,22 @@ class PtySession {
     return all;
   }
 
+  // What the terminal received until nothing more came for quiet_ms (what ReadUntil kept
+  // included).
+  std::string ReadQuiet(int quiet_ms) {
+    std::string all;
+    all.swap(pending_);
+    for (;;) {
+      pollfd p{master_, POLLIN, 0};
+      if (::poll(&p, 1, quiet_ms) <= 0) break;
+      char block[4096];
+      const ssize_t n = ::read(master_, block, sizeof block);
+      if (n <= 0) break;
+      all.append(block, static_cast<std::size_t>(n));
+    }
+    return all;
+  }
+
   // Marks a step from this process, for a back end that runs in this process.
   void Mark(std::string_view marker) const {
     if (::write(slave_, marker.data(), marker.size()) < 0) return;

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "board_fixture.h"
+#include "board_terminal.h"
 #include "common/pty_session.h"
 
 extern char** environ;
@@ -38,14 +39,6 @@ namespace varnex::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Example(const std::string& name) { return ReadFile(std::string(VARNEX_EXAMPLES) + "/" + name); }
-
-// A board with the sample log and areas file.
-void FillBoard(const Board& board) {
-  board.Write("SR.LOG", Example("SR.LOG"));
-  board.Write("AREAS.BBS", Example("AREAS.BBS"));
-}
 
 const std::set<std::string> kBoardFiles = {"AREAS.BBS", "SR.LOG", "VARNEX.BBS", "VARNEX.EXE"};
 
@@ -136,7 +129,7 @@ TEST(DataSafety, OddFilesAreRefusedNotWaitedOn) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Board board;
-    FillBoard(board);
+    WriteSampleBoard(board);
     const std::string name = c.kind == Log ? "SR.LOG" : c.kind == Areas ? "AREAS.BBS" : "VARNEX.BBS";
     fs::remove(board.path(name));
     if (c.fifo) {
@@ -175,7 +168,7 @@ TEST(DataSafety, KillTrials) {
   const char* setting = std::getenv("VARNEX_KILL_TRIALS");
   const int trials = setting ? std::atoi(setting) : 100;
   Board board;
-  FillBoard(board);
+  WriteSampleBoard(board);
   NullDevice null;
   // How long a whole run takes here, so that the kills fall all over it.
   auto whole_run = [&] {
@@ -240,19 +233,13 @@ TEST(DataSafety, CtrlCAndHangUpAtAKeyWait) {
   for (const bool hang_up : {false, true}) {
     SCOPED_TRACE(hang_up ? "hang-up" : "Ctrl-C");
     Board board;
-    FillBoard(board);
+    WriteSampleBoard(board);
     ASSERT_EQ(board.Run({"/B"}).exit_code, 0);
     const std::string before = board.Read("VARNEX.BBS");
 
     PtySession terminal(80, 25);
     ASSERT_TRUE(terminal.ok());
-    const std::string dir = board.dir();
-    terminal.Start([&dir] {
-      if (::chdir(dir.c_str()) != 0) return 101;
-      ::setenv("TERM", "xterm", 1);
-      ::execl("./VARNEX.EXE", "VARNEX.EXE", static_cast<char*>(nullptr));
-      return 102;
-    });
+    terminal.Start([&board] { return ExecVarnex(board); });
     // The summary's wait: its figures are on the screen, the display file is half written.
     const std::string screen = terminal.ReadUntil("Press any key", 20000);
     ASSERT_NE(screen.find("executed."), std::string::npos) << "not at the summary's wait";
@@ -273,7 +260,7 @@ TEST(DataSafety, CtrlCAndHangUpAtAKeyWait) {
 // file is the old or the new whole file (new only when the run got through), nothing is left.
 TEST(DataSafety, ReaderOfTheOutputGoesAway) {
   Board board;
-  FillBoard(board);
+  WriteSampleBoard(board);
   NullDevice null;
   ASSERT_EQ(board.Run({"/B"}).exit_code, 0);
   for (int round = 0; round < 10; ++round) {
@@ -302,7 +289,7 @@ TEST(DataSafety, ReaderOfTheOutputGoesAway) {
 // shows a count of its own.
 TEST(DataSafety, TwentyRunsAtOnceAreEachCounted) {
   Board board;
-  FillBoard(board);
+  WriteSampleBoard(board);
   const int before = board.RunCount();
   constexpr int kRuns = 20;
   std::vector<pid_t> runs;
@@ -351,7 +338,7 @@ TEST(DataSafety, ThousandRunsInPairsAddAThousand) {
   if (saved) ::setenv("TMPDIR", saved_tmpdir.c_str(), 1);
   else ::unsetenv("TMPDIR");
   const Board& board = *made;
-  FillBoard(board);
+  WriteSampleBoard(board);
   NullDevice null;
   const int before = board.RunCount();
   constexpr int kPairs = 500;
@@ -374,7 +361,7 @@ TEST(DataSafety, ThousandRunsInPairsAddAThousand) {
 // store gives up after its wait, says so, and the run goes on uncounted.
 TEST(DataSafety, LockHeldElsewhereDoesNotStopTheRun) {
   Board board;
-  FillBoard(board);
+  WriteSampleBoard(board);
   ASSERT_EQ(board.Run({"/B"}).exit_code, 0);
   const std::string before = board.Read("VARNEX.BBS");
   const int count = board.RunCount();
@@ -434,7 +421,7 @@ TEST(DataSafety, EndlessStandardInputInConstantMemory) {
 // text goes nowhere and the display file holds the report alone.
 TEST(DataSafety, ClosedStandardDescriptors) {
   Board board;
-  FillBoard(board);
+  WriteSampleBoard(board);
   ASSERT_EQ(board.Run({"/B"}).exit_code, 0);
   const std::string before = board.Read("VARNEX.BBS");
   const int count = board.RunCount();
@@ -464,7 +451,7 @@ TEST(DataSafety, FullDiskLeavesThePreviousDisplayFile) {
     Board board;
     if (saved) ::setenv("TMPDIR", saved_tmpdir.c_str(), 1);
     else ::unsetenv("TMPDIR");
-    FillBoard(board);
+    WriteSampleBoard(board);
     ASSERT_EQ(board.Run({"/B"}).exit_code, 0);
     const std::string before = board.Read("VARNEX.BBS");
     // Fill what is left.

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "board_fixture.h"
+#include "board_terminal.h"
 #include "common/pty_session.h"
 
 namespace varnex::testing {
@@ -26,35 +27,11 @@ bool Contains(const std::string& haystack, std::string_view needle) {
   return haystack.find(needle) != std::string::npos;
 }
 
-std::string Example(const std::string& name) { return ReadFile(std::string(VARNEX_EXAMPLES) + "/" + name); }
-
 // A session whose count is no number: the scan writes "ERROR!1x" on the console.
 const std::string kMalformedSession =
     DosLines({"START TIME 04:30 03/01/1993", "#  1x ECHO msgs TOSSED into area MODEM", "STOP TIME 04:37 03/01/1993"});
 
-// Runs the board's VARNEX.EXE in the child of the session: standard input, output and error
-// are the terminal.
-int ExecVarnex(const Board& board, const std::vector<std::string>& arguments, const std::vector<std::string>& env) {
-  if (::chdir(board.dir().c_str()) != 0) return 101;
-  ::dup2(STDOUT_FILENO, STDERR_FILENO);
-  ::unsetenv("COMSPEC");
-  ::unsetenv("NO_COLOR");
-  ::setenv("TERM", "xterm", 1);
-  for (const std::string& e : env) ::putenv(const_cast<char*>(e.c_str()));
-  std::vector<char*> argv{const_cast<char*>("VARNEX.EXE")};
-  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  ::execv("./VARNEX.EXE", argv.data());
-  return 102;
-}
-
-bool Stopped(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  std::getline(stat, line);
-  const std::size_t end = line.rfind(')');
-  return end != std::string::npos && line.size() > end + 2 && line[end + 2] == 'T';
-}
+bool Stopped(pid_t pid) { return ProcessState(pid) == 'T'; }
 
 // Before the scan the title screen and the progress window are seen, and each message of the
 // scan while the window is there, all before the summary.
@@ -130,8 +107,7 @@ TEST(LiveTerminal, CtrlCEndsALongScanAtOnce) {
 // shell with job control, so that the stop is not discarded.
 TEST(LiveTerminal, StopAndContinueAtAKeyWait) {
   Board board;
-  board.Write("SR.LOG", Example("SR.LOG"));
-  board.Write("AREAS.BBS", Example("AREAS.BBS"));
+  WriteSampleBoard(board);
   PtySession pty(80, 25);
   ASSERT_TRUE(pty.ok());
   termios normal{};
@@ -187,8 +163,7 @@ TEST(LiveTerminal, StopAndContinueAtAKeyWait) {
 // byte follows the erase and a move to row 1, column 1.
 TEST(LiveTerminal, ViewerStartsOnAClearedScreenAtTheTopLeft) {
   Board board;
-  board.Write("SR.LOG", Example("SR.LOG"));
-  board.Write("AREAS.BBS", Example("AREAS.BBS"));
+  WriteSampleBoard(board);
   board.Write("viewer", "#!/bin/sh\nprintf '<viewer>'\n");
   std::filesystem::permissions(board.path("viewer"), std::filesystem::perms::owner_all);
   PtySession pty(80, 25);

@@ -1,11 +1,7 @@
 // "/D" on a board of today: a viewer program in the board directory runs from there (its name
 // matched ignoring letter case), and a viewer found nowhere is replaced by the built-in one.
 
-#include <poll.h>
-#include <pty.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -13,13 +9,12 @@
 #include <string>
 
 #include "board_fixture.h"
+#include "board_terminal.h"
 #include "common/scratch_dir.h"
 #include "driver/viewer_launch.h"
 
 namespace varnex::testing {
 namespace {
-
-std::string ReadExample(const std::string& name) { return ReadFile(std::string(VARNEX_EXAMPLES) + "/" + name); }
 
 void WriteExecutable(const std::string& path, const std::string& text, mode_t mode = 0755) {
   WriteFile(path, text);
@@ -64,8 +59,7 @@ TEST(ViewerFallback, PlanForEachKindOfViewer) {
 
 TEST(ViewerFallback, ViewerInTheBoardDirectoryUnderAnotherLetterCase) {
   Board board;
-  board.Write("SR.LOG", ReadExample("SR.LOG"));
-  board.Write("AREAS.BBS", ReadExample("AREAS.BBS"));
+  WriteSampleBoard(board);
   WriteExecutable(board.path("AtView.Exe"), "#!/bin/sh\nprintf '%s|' \"$0\" \"$@\" > viewer-args\nexit 3\n");
   const RunResult run = board.Run({"/D"});  // no terminal: every wait ends at the end of input
   EXPECT_EQ(run.exit_code, 0) << run.err;
@@ -74,8 +68,7 @@ TEST(ViewerFallback, ViewerInTheBoardDirectoryUnderAnotherLetterCase) {
 
 TEST(ViewerFallback, NoViewerInstalledWithoutATerminal) {
   Board board;
-  board.Write("SR.LOG", ReadExample("SR.LOG"));
-  board.Write("AREAS.BBS", ReadExample("AREAS.BBS"));
+  WriteSampleBoard(board);
   const RunResult run = board.Run({"/D"});
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.err.find("not found"), std::string::npos) << run.err;
@@ -87,49 +80,15 @@ TEST(ViewerFallback, NoViewerInstalledWithoutATerminal) {
   EXPECT_NE(run.out.find("\xE2\x96\xBA SHAREWARE", summary), std::string::npos);  // "► SHAREWARE"
 }
 
-// Reads what the program sends until it has been quiet for quiet_ms or the terminal closes;
-// false once the program has gone.
-bool ReadUntilQuiet(int master, std::string& sink, int quiet_ms) {
-  char buffer[65536];
-  for (;;) {
-    pollfd fd{master, POLLIN, 0};
-    if (::poll(&fd, 1, quiet_ms) == 0) return true;
-    const ssize_t got = ::read(master, buffer, sizeof buffer);
-    if (got <= 0) return false;
-    sink.append(buffer, static_cast<std::size_t>(got));
-  }
-}
-
 TEST(ViewerFallback, NoViewerInstalledOnATerminal) {
   Board board;
-  board.Write("SR.LOG", ReadExample("SR.LOG"));
-  board.Write("AREAS.BBS", ReadExample("AREAS.BBS"));
-  winsize size{};
-  size.ws_col = 80;
-  size.ws_row = 25;
-  int master = -1;
-  const pid_t pid = ::forkpty(&master, nullptr, nullptr, &size);
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    if (::chdir(board.dir().c_str()) != 0) _exit(101);
-    ::setenv("TERM", "xterm", 1);
-    ::unsetenv("COMSPEC");
-    ::execl("./VARNEX.EXE", "VARNEX.EXE", "/D", static_cast<char*>(nullptr));
-    _exit(102);
-  }
-  termios before{};
-  ASSERT_EQ(::tcgetattr(master, &before), 0);
+  WriteSampleBoard(board);
+  PtySession pty(80, 25);
+  ASSERT_TRUE(pty.ok());
+  pty.Start([&] { return ExecVarnex(board, {"/D"}); });
   std::string sent;
-  int keys = 0;
-  while (ReadUntilQuiet(master, sent, 1000) && keys < 30) {
-    ASSERT_EQ(::write(master, " ", 1), 1);
-    ++keys;
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  ::close(master);
+  AnswerEveryWait(pty, sent);
+  EXPECT_EQ(pty.Wait(), 0);
   // The run's screens, the closing notice, then the display file in the built-in viewer with
   // its waits; no shell message about a missing program.
   const std::size_t notice = sent.find("PREVIEW");
