@@ -71,13 +71,16 @@ class ConsoleViewer final : public ScreenSink {
     Screen& screen = console_.screen();
     std::vector<Cell> saved;
     for (int column = 1; column <= Screen::kColumns; ++column) saved.push_back(screen.at(column, rows_));
+    // The prompt takes the whole row, so that no part of the row under it shows beside it.
     int column = 1;
     for (char c : kViewerPrompt) {
       if (column > Screen::kColumns) break;
       screen.at(column++, rows_) = Cell{c, kPromptAttribute};
     }
+    const int cursor_column = column;
+    while (column <= Screen::kColumns) screen.at(column++, rows_) = Cell{' ', kStartAttribute};
     console_.NormalCursor();
-    console_.MoveCursor(column, rows_);
+    console_.MoveCursor(cursor_column, rows_);
     const std::optional<Key> key = console_.ReadKey();
     console_.HideCursor();
     for (int i = 1; i <= Screen::kColumns; ++i) screen.at(i, rows_) = saved[static_cast<std::size_t>(i - 1)];

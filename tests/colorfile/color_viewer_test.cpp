@@ -85,6 +85,22 @@ TEST_F(ViewerTest, PagesWaitsAndScreenfuls) {
   EXPECT_FALSE(ended_);
 }
 
+TEST_F(ViewerTest, ThePromptRowShowsThePromptAlone) {
+  // Rows wider than the prompt: at a wait, nothing of the row under the prompt shows beside it.
+  std::string file = "@CLS@";
+  for (int i = 1; i <= 40; ++i) file += "@1E@row " + std::to_string(i) + " " + std::string(60, '#') + "\r\n";
+  View(file + "@PAUSE@", "   ");
+  const std::vector<Screen> waits = Waits();
+  ASSERT_EQ(waits.size(), 2u);
+  for (const Screen& wait : waits) {
+    EXPECT_EQ(Trimmed(wait.RowText(25)), Trimmed(std::string(kViewerPrompt)));
+    EXPECT_EQ(wait.at(80, 25), (Cell{' ', 0x07}));
+  }
+  // The key gives the row its cells back.
+  ASSERT_TRUE(script_->last_frame());
+  EXPECT_EQ(Trimmed(script_->last_frame()->screen.RowText(24)), "row 40 " + std::string(60, '#'));
+}
+
 TEST_F(ViewerTest, QOrEscEndsTheViewing) {
   for (std::string_view key : {"q", "Q", "\x1b"}) {
     View(TwoPages(), key);
