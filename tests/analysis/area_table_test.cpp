@@ -202,6 +202,38 @@ TEST(AddTossed, MatchingRule) {
   }
 }
 
+// Tags of up to 16 characters are looked up by their first 16 bytes alone, longer ones by all
+// 32: tags on both sides of that edge, and a marked tag of 17 whose rest has 16.
+TEST(AddTossed, TagsAroundSixteenCharacters) {
+  const std::string p16 = "ABCDEFGHIJKLMNOP", q17 = p16 + "Q", b16 = q17.substr(1);
+  struct Case {
+    std::string tag;
+    std::vector<std::int32_t> slots_1_to_5;
+  };
+  const Case cases[] = {
+      {p16, {1, 1, 0, 0, 0}},  // slot 1 itself, slot 2 without its mark
+      {q17, {0, 0, 1, 0, 0}},
+      {b16, {0, 0, 1, 1, 0}},  // slot 3 without its first character, slot 4 itself
+      {p16.substr(0, 15), {0, 0, 0, 0, 0}},
+      {"ABCDEFGHIJKLMNOX", {0, 0, 0, 0, 0}},
+      {"XBCDEFGHIJKLMNOP", {0, 0, 0, 0, 0}},
+      {q17 + "R", {0, 0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    AreaTable table;
+    table.Clear();
+    table.SetTag(1, p16);
+    table.SetTag(2, kMark + p16);
+    table.SetTag(3, q17);
+    table.SetTag(4, b16);
+    table.SetTag(5, "X");
+    AddTossed(table, c.tag, 1);
+    std::vector<std::int32_t> got;
+    for (int i = 1; i <= 5; ++i) got.push_back(table.slot(i).tossed);
+    EXPECT_EQ(got, c.slots_1_to_5) << c.tag;
+  }
+}
+
 TEST(AddTossed, EmptyTagReachesEveryEmptySlotAndOneCharacterTags) {
   AreaTable table;
   table.Clear();
