@@ -42,11 +42,13 @@ std::string StyleSheet() {
   std::string css =
       "html{background:#000;color:#aaa}\n"
       "body{margin:0;padding:8px}\n"
-      "main{display:flex;flex-direction:column;align-items:center;gap:1em}\n"
-      // 80 columns of a monospace font are about 48em: the size keeps them inside the window.
+      "main{display:flex;flex-direction:column;align-items:center;gap:1em;container-type:inline-size}\n"
+      // 80 columns of a monospace font are about 48em: the size keeps them inside the page's
+      // width. That width is main's (100cqi), which leaves out a scroll bar beside the page;
+      // a browser without container units takes the window's width (100vw) instead.
       ".screen{margin:0;padding:0;background:#000;color:#aaa;"
       "font-family:\"DejaVu Sans Mono\",\"Liberation Mono\",Menlo,Consolas,\"Courier New\",monospace;"
-      "font-size:min(16px,calc((100vw - 16px) / 49));line-height:1.2;"
+      "font-size:min(16px,calc((100vw - 16px) / 49));font-size:min(16px,calc(100cqi / 49));line-height:1.2;"
       "width:80ch;max-width:100%;overflow-x:auto;white-space:pre}\n"
       // Each row's spans fill the whole line, so that no gap shows between the rows' colours.
       ".screen span{display:inline-block;height:1.2em;vertical-align:top}\n"

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -29,12 +30,14 @@ std::string FindChromium() {
 }
 
 // Runs Chromium headless on the page with the flags that keep it from the network and from
-// any profile but a fresh one; false when it failed.
+// any profile but a fresh one; false when it failed. Scroll bars are hidden unless asked for
+// (a desktop's, which take room beside the page).
 bool RunChromium(const std::string& chromium, const std::string& page, const std::string& action,
-                 const std::string& stdout_file, const ScratchDir& dir) {
+                 const std::string& stdout_file, const ScratchDir& dir, bool scroll_bars = false) {
   std::string command = "timeout 120 '" + chromium +
                         "' --headless --disable-gpu --disable-quic --no-first-run --disable-background-networking"
-                        " --disable-component-update --disable-sync --hide-scrollbars"
+                        " --disable-component-update --disable-sync" +
+                        std::string(scroll_bars ? "" : " --hide-scrollbars") +
                         " --user-data-dir='" + dir.file("profile-" + std::to_string(std::rand())) + "'";
   if (::geteuid() == 0) command += " --no-sandbox";  // Chromium refuses to run as root otherwise
   command += " " + action + " 'file://" + page + "' >'" + stdout_file + "' 2>'" + dir.file("chromium.err") + "'";
@@ -84,6 +87,29 @@ ColourSpan Find(const Image& image, Rgb colour) {
   }
   return span;
 }
+
+// The longest run, along one pixel row, of a single colour that is none of the 16 DOS colours:
+// a scroll bar's track. Glyph edges smoothed into other colours make only short runs.
+int LongestForeignRun(const Image& image) {
+  static constexpr Rgb kDosColours[] = {
+      {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA}, {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA},
+      {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA}, {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
+      {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF}};
+  const auto same = [](Rgb a, Rgb b) { return a.r == b.r && a.g == b.g && a.b == b.b; };
+  int longest = 0;
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width;) {
+      const Rgb colour = image.at(x, y);
+      int end = x + 1;
+      while (end < image.width && same(image.at(end, y), colour)) ++end;
+      bool dos = false;
+      for (const Rgb d : kDosColours) dos |= same(d, colour);
+      if (!dos) longest = std::max(longest, end - x);
+      x = end;
+    }
+  }
+  return longest;
+}
 #endif
 
 class HtmlInChromium : public ::testing::Test {
@@ -129,6 +155,26 @@ TEST_F(HtmlInChromium, TextHoldsTheFigureLines) {
        }) {
     EXPECT_NE(text.find(line), std::string::npos) << line;
   }
+}
+
+// Each screen's block fits the page's width also where a scroll bar takes room beside the
+// page (a desktop's narrow window): it is never cut off and never scrolls on its own, so no
+// scroll bar's track runs across a screenshot.
+TEST_F(HtmlInChromium, ScreensFitTheWidthBesideAScrollBar) {
+#if !VXVIEW_HAVE_PNG
+  GTEST_SKIP() << "libpng (libpng-dev) was not found when the tests were built: the screenshot is not read";
+#else
+  for (const int width : {360, 1000}) {
+    const std::string png = dir_.file("bars-" + std::to_string(width) + ".png");
+    // Short enough for the page to need a vertical scroll bar.
+    const std::string action = "--window-size=" + std::to_string(width) + ",300 --screenshot='" + png + "'";
+    ASSERT_TRUE(RunChromium(chromium_, page_, action, dir_.file("shot.out"), dir_, true))
+        << ReadFile(dir_.file("chromium.err"));
+    Image image;
+    ASSERT_TRUE(ReadPng(png, image)) << png;
+    EXPECT_LT(LongestForeignRun(image), width / 2) << width << " px";
+  }
+#endif
 }
 
 TEST_F(HtmlInChromium, ScreenshotShowsTheBoxColours) {
