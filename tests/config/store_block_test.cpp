@@ -3,7 +3,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <sys/wait.h>
@@ -19,6 +18,7 @@
 #include <thread>
 
 #include "config/exe_patcher.h"
+#include "common/held_lock.h"
 #include "executable_image.h"
 
 namespace varnex {
@@ -425,29 +425,11 @@ TEST_F(StoreBlockTest, LockHeldElsewhereIsWaitedForAtMostAWhile) {
   for (bool released_soon : {true, false}) {
     SCOPED_TRACE(released_soon ? "let go soon" : "held on");
     WriteBytes(exe_, image);
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t holder = ::fork();
-    ASSERT_GE(holder, 0);
-    if (holder == 0) {
-      const int dir = ::open(dir_.path().c_str(), O_RDONLY | O_DIRECTORY);
-      if (::flock(dir, LOCK_EX) != 0 || ::write(ready[1], "x", 1) != 1) ::_exit(1);
-      if (released_soon) {
-        ::usleep(300 * 1000);
-        ::_exit(0);
-      }
-      ::pause();
-      ::_exit(0);
-    }
-    char byte;
-    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-    ::close(ready[0]);
-    ::close(ready[1]);
+    testing::HeldDirectoryLock lock(dir_.path(), released_soon ? std::optional(std::chrono::milliseconds(300)) : std::nullopt);
     const auto start = std::chrono::steady_clock::now();
     const StoreOutcome outcome = Store(exe_, ChangedBlock());
     const auto took = std::chrono::steady_clock::now() - start;
-    ::kill(holder, SIGKILL);
-    ::waitpid(holder, nullptr, 0);
+    lock.Release();
     EXPECT_LT(took, std::chrono::seconds(60)) << "the store hung on the lock";
     if (released_soon) {
       EXPECT_EQ(outcome, StoreOutcome::Stored);

@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -31,6 +30,7 @@
 
 #include "board_fixture.h"
 #include "board_terminal.h"
+#include "common/held_lock.h"
 #include "common/pty_session.h"
 
 extern char** environ;
@@ -365,23 +365,9 @@ TEST(DataSafety, LockHeldElsewhereDoesNotStopTheRun) {
   ASSERT_EQ(board.Run({"/B"}).exit_code, 0);
   const std::string before = board.Read("VARNEX.BBS");
   const int count = board.RunCount();
-  int ready[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  const pid_t holder = ::fork();
-  ASSERT_GE(holder, 0);
-  if (holder == 0) {
-    const int dir = ::open(board.dir().c_str(), O_RDONLY | O_DIRECTORY);
-    if (::flock(dir, LOCK_EX) != 0 || ::write(ready[1], "x", 1) != 1) ::_exit(1);
-    ::pause();
-    ::_exit(0);
-  }
-  char byte;
-  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-  ::close(ready[0]);
-  ::close(ready[1]);
+  testing::HeldDirectoryLock lock(board.dir());
   const RunResult run = board.Run({"/B"});
-  ::kill(holder, SIGKILL);
-  ::waitpid(holder, nullptr, 0);
+  lock.Release();
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_NE(run.out.find("Unable to modify VARNEX.EXE!\n"), std::string::npos) << run.out;
   EXPECT_EQ(board.RunCount(), count) << "not counted in the file";
