@@ -13,7 +13,7 @@ std::uint64_t NonBlank64(const char* line, std::size_t length, std::size_t base)
 
 }  // namespace
 
-// A line of 65 to 255 characters: up to four masks of 64, taken as the words are looked for.
+// A line of 64 to 255 characters: up to four masks of 64, taken as the words are looked for.
 void LineWords::SplitLong(std::size_t length, std::size_t wanted) {
   std::size_t base = 0;  // the mask covers the characters from base to base + 63
   std::uint64_t bits = NonBlank64(line_, length, 0);

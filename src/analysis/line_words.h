@@ -15,41 +15,37 @@
 
 namespace varnex {
 
-// The words of a line of at most 64 characters, one after the other, read off two masks of
-// its positions: the first characters of its words and their last characters. The n-th bit
-// of one and the n-th bit of the other belong to the same word. Most log lines are this short
-// and are split inline.
+// The words of a line of at most 63 characters, one after the other, read off two masks of
+// its positions: its blanks, with every position past its end counted as one, and the first
+// characters of its words. A word runs from its first character to the next blank, which the
+// blank mask always has (at the latest the position just past the line). Skipping a word
+// clears one bit, so the scan passes the words it does not need for two instructions each.
+// Most log lines are this short and are split inline.
 class ShortLineWords {
  public:
-  static constexpr std::size_t kMaxLength = 64;
+  static constexpr std::size_t kMaxLength = 63;
 
-  explicit ShortLineWords(std::string_view line) : line_(line.data()) {
-    std::uint64_t word_bits = ~EqualMask64(line_, ' ');
-    if (line.size() < 64) word_bits &= (std::uint64_t{1} << line.size()) - 1;
-    starts_ = word_bits & ~(word_bits << 1);
-    ends_ = word_bits & ~(word_bits >> 1);
-  }
+  explicit ShortLineWords(std::string_view line)
+      : line_(line.data()), blanks_(EqualMask64(line_, ' ') | ~std::uint64_t{0} << line.size()),
+        starts_(~blanks_ & (blanks_ << 1 | 1)) {}
 
   bool More() const { return starts_ != 0; }
   // The next word; only when there is More.
   std::string_view Next() {
     const std::size_t start = LowestSetBit(starts_);
-    const std::size_t end = LowestSetBit(ends_) + 1;
     Skip();
-    return std::string_view(line_ + start, end - start);
+    return std::string_view(line_ + start, LowestSetBit(blanks_ >> start));
   }
   // Past the next word (none left: nothing changes).
-  void Skip() {
-    starts_ &= starts_ - 1;
-    ends_ &= ends_ - 1;
-  }
+  void Skip() { starts_ &= starts_ - 1; }
 
  private:
   const char* line_;
-  std::uint64_t starts_, ends_;
+  std::uint64_t blanks_;  // set: a blank, or past the line's end
+  std::uint64_t starts_;  // set: a word's first character
 };
 
-// The first words of a line of any length, all at once; a line of more than 64 characters
+// The first words of a line of any length, all at once; a line of more than 63 characters
 // takes up to four masks, out of line.
 class LineWords {
  public:

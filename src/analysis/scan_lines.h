@@ -110,7 +110,7 @@ struct SessionScan {
     if (duplicate | tossed | extracted) Counts(count, duplicate, tossed, extracted, tag);
   }
 
-  // A line of more than 64 characters: the words from LineWords, the same tests.
+  // A line longer than ShortLineWords takes: the words from LineWords, the same tests.
   [[gnu::noinline]] void LongLine(std::string_view line) {
     const bool hash = line.front() == '#';
     const LineWords words(line, hash ? LineWords::kMaxWords : 3);

@@ -36,6 +36,9 @@ TEST(LineWords, Examples) {
       // Words across the 16- and 64-character steps of the mask.
       {std::string(15, ' ') + "ab" + std::string(47, ' ') + "cd" + std::string(10, ' ') + "e",
        {"ab", "cd", "e", "", "", "", "", ""}},
+      // 63 characters, the longest line split inline: its last word ends at its last character.
+      {std::string(61, 'x') + " y", {std::string(61, 'x'), "y", "", "", "", "", "", ""}},
+      {"a" + std::string(61, ' ') + "b", {"a", "b", "", "", "", "", "", ""}},
       {std::string(63, 'x') + " y", {std::string(63, 'x'), "y", "", "", "", "", "", ""}},
       {std::string(64, 'x') + " y", {std::string(64, 'x'), "y", "", "", "", "", "", ""}},
       {"a " + std::string(70, 'x'), {"a", std::string(70, 'x'), "", "", "", "", "", ""}},

@@ -87,12 +87,14 @@ TEST(ScanLogLines, WordsAtTheEdges) {
   InitCapitals();
   const std::string toss = "# 3 ECHO msgs TOSSED into area";  // 30 characters
   const LineCase cases[] = {
+      {"tag ending at character 63", toss + std::string(29, ' ') + "FIDO", 3, 0, 0, 0, 3},
       {"tag ending at character 64", toss + std::string(30, ' ') + "FIDO", 3, 0, 0, 0, 3},
       {"tag ending at character 65", toss + std::string(31, ' ') + "FIDO", 3, 0, 0, 0, 3},
       {"tag across character 64", toss + std::string(28, ' ') + "FIDO", 3, 0, 0, 0, 3},
       {"tag running past the cut at 255", toss + std::string(221, ' ') + "FIDOXYZ", 3, 0, 0, 0, 3},
       {"tag cut to nothing that matches", toss + std::string(222, ' ') + "FIDOXYZ", 3, 0, 0, 0, 0},
       {"tag past the cut: none", toss + std::string(230, ' ') + "FIDO", 3, 0, 0, 0, 0},
+      {"DUPLICATE ending at character 63", "Msg 7" + std::string(49, ' ') + "DUPLICATE", 0, 0, 0, 7, 0},
       {"DUPLICATE ending at character 64", "Msg 7" + std::string(50, ' ') + "DUPLICATE", 0, 0, 0, 7, 0},
       {"DUPLICATE ending at character 65", "Msg 7" + std::string(51, ' ') + "DUPLICATE", 0, 0, 0, 7, 0},
       {"DUPLICATE cut at 255", "Msg 7" + std::string(242, ' ') + "DUPLICATE", 0, 0, 0, 0, 0},
