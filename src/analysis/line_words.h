@@ -23,6 +23,7 @@ namespace varnex {
 // Most log lines are this short and are split inline.
 class ShortLineWords {
  public:
+  // One less than the mask's width: the position just past the line must fit in it too.
   static constexpr std::size_t kMaxLength = 63;
 
   explicit ShortLineWords(std::string_view line)
