@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "files/posix_io.h"
 #include "files/replacement_file.h"
 
 namespace varnex {
@@ -38,18 +39,6 @@ ResetBytes reset_buffers[2];
 volatile sig_atomic_t reset_current = 0;
 volatile sig_atomic_t reset_fd = -1;
 
-void WriteAll(int fd, const char* data, std::size_t length) {
-  while (length > 0) {
-    const ssize_t n = ::write(fd, data, length);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    data += n;
-    length -= static_cast<std::size_t>(n);
-  }
-}
-
 void Wake() {
   if (wake_pipe[1] < 0) return;
   const char byte = 0;
@@ -65,8 +54,9 @@ void GiveTerminalBack(bool withdraw) {
   if (out >= 0) {
     if (withdraw) reset_fd = -1;
     const ResetBytes& buffer = reset_buffers[reset_current];
-    WriteAll(out, "\x18", 1);
-    WriteAll(out, buffer.bytes, buffer.length);
+    // WriteFully makes only write and poll calls, both safe in a signal handler.
+    WriteFully(out, "\x18");
+    WriteFully(out, std::string_view(buffer.bytes, buffer.length));
   }
   const int in = modes_fd;
   if (in >= 0) {
