@@ -310,16 +310,6 @@ void ReplacementFile::Commit() {
   ::fsync(dir_.get());
 }
 
-void RemoveStaleReplacements(std::string_view target) {
-  try {
-    const Location where = Locate(std::string(target));
-    UniqueFd dir(::open(where.dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.valid()) RemoveStaleIn(dir.get(), where.base);
-  } catch (const IoError&) {
-    // A name that leads nowhere has no temporaries.
-  }
-}
-
 void RemoveUnfinishedReplacements() {
   const int saved_errno = errno;
   for (Slot& slot : slots) {

@@ -5,7 +5,8 @@
 // renames the temporary over the target and makes the rename durable (fsync of the
 // directory). Until then the target stays exactly as it was, and a replacement that goes
 // without Commit removes its temporary. A process that is killed leaves its temporary behind;
-// the next replacement of the same target removes it (RemoveStaleReplacements).
+// the next replacement of the same target removes it (those of processes still running
+// stay).
 //
 // A target that is a symbolic link is replaced where the link points (also when that file does
 // not exist yet); the link stays as it is. The temporary is created exclusively and never
@@ -70,10 +71,6 @@ class ReplacementFile {
   bool target_existed_ = false;  // the temporary was made with the target's bits in mind
   int registration_ = -1;     // the slot that lets a terminating signal remove the temporary
 };
-
-// Removes the temporaries of the target (named as for ReplacementFile) that were left by
-// processes that have ended. Those of live processes, this one's included, stay.
-void RemoveStaleReplacements(std::string_view target);
 
 // Removes the temporaries of every replacement of this process that is not committed yet.
 // Safe in a signal handler: what ends the process by a signal calls it.

@@ -370,14 +370,19 @@ TEST(ReplacementFile, StaleTemporariesOfEndedProcessesAreRemoved) {
   }
   ::close(lock);
 
-  RemoveStaleReplacements(target);
   std::set<std::string> expected(kept.begin(), kept.end());
   expected.insert({"VARNEX.BBS", locked});
+  {
+    ReplacementFile replacement(target);
+    std::set<std::string> during = expected;
+    during.insert(replacement.temporary_name());
+    EXPECT_EQ(Entries(dir.path()), during);
+  }
   EXPECT_EQ(Entries(dir.path()), expected);
 
   ::kill(holder, SIGKILL);
   ::waitpid(holder, nullptr, 0);
-  // Making a replacement removes them as well.
+  // Once the lock is let go, the next replacement removes that one too.
   for (const std::string& name : stale) dir.Write(name, "left by a killed run");
   {
     ReplacementFile replacement(target);
