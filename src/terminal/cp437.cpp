@@ -96,13 +96,6 @@ void AppendCp437AsUtf8(std::string_view cp437, std::string& out) {
   }
 }
 
-std::string Cp437ToUtf8(std::string_view cp437) {
-  std::string out;
-  out.reserve(cp437.size());
-  AppendCp437AsUtf8(cp437, out);
-  return out;
-}
-
 std::optional<unsigned char> CodePointToCp437(char32_t code_point) {
   if (code_point < 128) return static_cast<unsigned char>(code_point);
   const auto& table = Reverse();

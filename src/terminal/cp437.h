@@ -18,7 +18,6 @@ std::string_view Cp437Glyph(unsigned char code);
 
 // Appends the glyph of each code of the text as UTF-8.
 void AppendCp437AsUtf8(std::string_view cp437, std::string& out);
-std::string Cp437ToUtf8(std::string_view cp437);
 
 // The code page 437 code whose glyph is this code point; none when the code page lacks it.
 // Code points below 128 are their own codes.

@@ -45,6 +45,11 @@ TEST(Cp437, EveryCodeHasItsOwnGlyphAndComesBack) {
 }
 
 TEST(Cp437, TextToUtf8) {
+  const auto Cp437ToUtf8 = [](std::string_view cp437) {
+    std::string out;
+    AppendCp437AsUtf8(cp437, out);
+    return out;
+  };
   EXPECT_EQ(Cp437ToUtf8("\xC9\xCD\xBB Gr\x81\xE1 \x10"), "╔═╗ Grüß ►");
   EXPECT_EQ(Cp437ToUtf8(""), "");
   EXPECT_EQ(Cp437ToUtf8(std::string("a\0b", 3)), "a b");
