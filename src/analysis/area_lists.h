@@ -1,0 +1,37 @@
+#pragma once
+// The area lists of the mail processors other than Sorrel, found by their content: fidoconfig
+// (hpt), squish.cfg, CrashMail II's prefs, and AREAS.BBS. Lines end at LF, CR LF or CR;
+// keywords are compared ignoring letter case; blanks and tabs separate words.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/log_format.h"
+#include "analysis/processor_lines.h"
+
+namespace varnex {
+
+enum class AreaListForm { kAreasBbs, kFidoconfig, kSquishCfg, kCrashMailPrefs };
+
+struct AreaDefinition {
+  std::string tag;  // as the list spells it (not cut)
+  bool passthrough = false;
+};
+
+struct AreaList {
+  AreaListForm form = AreaListForm::kAreasBbs;
+  std::vector<AreaDefinition> areas;  // every definition, in file order (included files in place)
+  ProcessorSettings settings;         // the netmail tags the list names, else "NETMAIL"
+};
+
+// The form of a list from its text (its first bytes); the log's processor decides between
+// forms the text leaves open.
+AreaListForm DetectAreaListForm(std::string_view head, LogFormat log_format);
+
+// Reads the list named (resolved ignoring letter case, as every file name). IoError when it (or
+// a file it includes) cannot be opened or read, or includes itself in a loop (naming that
+// file).
+AreaList ReadAreaList(std::string_view name, LogFormat log_format);
+
+}  // namespace varnex

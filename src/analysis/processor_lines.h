@@ -1,0 +1,134 @@
+#pragma once
+// What a processor's log gives, and the interface of the readers of each processor's lines.
+//
+// A reader sees the log's lines one by one (each ends at LF, CR LF or CR, at most 255
+// characters, code 26 ends the log) and hands its figures to a ProcessorOutput. A figure line
+// counts wherever it stands; sessions are counted from their markers alone. The same reader
+// runs over the whole log in order and over parts of it on several threads: a part is scanned
+// from its first line that Synchronizes (the lines before it are read again, in order, with the
+// state the part before left), so a reader whose lines depend on earlier lines says which lines
+// leave its state the same whatever it was.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/log_format.h"
+#include "analysis/wrap_add.h"
+
+namespace varnex {
+
+// A session's date as the log gives it: year 0 when the log's stamp carries none.
+struct SessionDate {
+  std::int16_t year = 0;  // four digits (a two-digit year is read as 19yy from 80 to 99, else 20yy)
+  std::uint8_t month = 0;  // 1..12
+  std::uint8_t day = 0;    // 1..31
+  bool operator==(const SessionDate&) const = default;
+};
+
+struct CalendarDay {
+  std::int16_t year = 0;
+  std::uint8_t month = 0, day = 0;
+};
+
+// The dated sessions of a stretch of the log, in order, kept as much as the report needs: the
+// first and the latest, and how the first one's year follows from a later one's. A session of
+// no year is a year earlier than the next session when its month and day lie after the next
+// one's; the latest, when it has no year, is in today's year unless its month and day lie after
+// today's, then in the year before. Stretches join end to end (Append), so parts of a log
+// scanned apart give what the whole log gives.
+class DateTrail {
+ public:
+  void Add(const SessionDate& date);
+  void Append(const DateTrail& later);
+  bool empty() const { return !any_; }
+  // The first and the latest dated session's full dates, as "mm/dd/yyyy"; both empty when no
+  // session had a date.
+  void Resolve(const CalendarDay& today, std::string& first, std::string& last) const;
+
+ private:
+  bool any_ = false;
+  SessionDate first_, last_;
+  bool anchored_ = false;        // a session with a year follows the first (or is the first)
+  std::int16_t anchor_year_ = 0;  // the year of the first such session
+  std::uint32_t descents_ = 0;   // years back from that session (or the latest) to the first
+};
+
+// The run's figures from a processor's log (or from a stretch of it). Counts add in 32-bit
+// wrap-around arithmetic.
+struct ProcessorTotals {
+  std::int32_t sessions = 0;
+  std::int32_t tossed = 0;  // messages processed
+  std::int32_t netmail = 0;
+  std::int32_t extracted = 0;
+  std::int32_t duplicates = 0;
+  DateTrail dates;
+
+  void Append(const ProcessorTotals& later);
+};
+
+// Where a reader's figures go.
+class ProcessorOutput {
+ public:
+  virtual ~ProcessorOutput() = default;
+  ProcessorTotals totals;
+  // A session marker: sessions grows by one and the date (when the line gave one) joins the trail.
+  void Session(const SessionDate* date) {
+    totals.sessions = WrapAdd(totals.sessions, 1);
+    if (date != nullptr) totals.dates.Add(*date);
+  }
+  void AddTossed(std::int32_t n) { totals.tossed = WrapAdd(totals.tossed, n); }
+  void AddNetmail(std::int32_t n) { totals.netmail = WrapAdd(totals.netmail, n); }
+  void AddExtracted(std::int32_t n) { totals.extracted = WrapAdd(totals.extracted, n); }
+  void AddDuplicates(std::int32_t n) { totals.duplicates = WrapAdd(totals.duplicates, n); }
+  // Messages that went into the area of this tag, as the log spells it (cut to 30 characters
+  // by the area counts, compared ignoring letter case).
+  virtual void AddArea(std::string_view tag, std::int32_t count) = 0;
+  // A count that is no number, as the word stands in the line: the "ERROR!" line. The figure
+  // line that holds it adds nothing.
+  virtual void MalformedCount(std::string_view word) = 0;
+};
+
+// What the area list tells the readers.
+struct ProcessorSettings {
+  // The netmail areas' tags (CrashMail's prefs NETMAIL, squish.cfg's NetArea); "NETMAIL" when
+  // the list names none.
+  std::vector<std::string> netmail_tags{"NETMAIL"};
+  bool IsNetmailTag(std::string_view tag) const;  // letter case ignored
+};
+
+class ProcessorLines {
+ public:
+  virtual ~ProcessorLines() = default;
+  // One line, without its line end.
+  virtual void Line(std::string_view line, ProcessorOutput& out) = 0;
+  // True when the state after this line does not depend on the state before it (the line's
+  // own figures may). A reader without state across lines says true for every line.
+  virtual bool Synchronizes(std::string_view line) const = 0;
+  // A reader of the same settings in the state of a log's start.
+  virtual std::unique_ptr<ProcessorLines> Fresh() const = 0;
+};
+
+// One processor: how its log is recognised, and its reader.
+struct ProcessorFormat {
+  LogFormat format;
+  // A whole line of the form only this processor writes (its run header, its start line).
+  bool (*strong_marker)(std::string_view line);
+  // The shape of this processor's ordinary lines (its time stamp).
+  bool (*line_pattern)(std::string_view line);
+  std::unique_ptr<ProcessorLines> (*make_reader)(const ProcessorSettings& settings);
+};
+
+// Each processor's file defines its format.
+extern const ProcessorFormat kHptFormat;
+extern const ProcessorFormat kCrashMailFormat;
+extern const ProcessorFormat kSbbsEchoFormat;
+extern const ProcessorFormat kMutilFormat;
+extern const ProcessorFormat kSquishFormat;
+
+// The format of a processor other than Sorrel.
+const ProcessorFormat& FormatOf(LogFormat format);
+
+}  // namespace varnex
