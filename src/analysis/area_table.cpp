@@ -14,16 +14,19 @@ namespace varnex {
 void AreaTable::Clear() {
   area_count_ = 0;
   slots_.assign(kSlots, AreaEntry{});
+  defined_tags_.clear();
   index_stale_ = true;
 }
 
 void AreaTable::DefineAreas(const std::vector<AreaDefinition>& areas) {
   slots_.clear();
   slots_.reserve(areas.size());
+  defined_tags_.clear();
   for (const AreaDefinition& area : areas) {
     AreaEntry entry;
     entry.tag = area.passthrough ? std::string(1, PASSTHROUGH_MARK).append(area.tag) : area.tag;
     slots_.push_back(std::move(entry));
+    defined_tags_.push_back(area.tag);
   }
   area_count_ = static_cast<std::int32_t>(areas.size());
   index_stale_ = true;

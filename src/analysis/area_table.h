@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -53,6 +54,8 @@ class AreaTable {
   // area_count is their number; a passthrough area's tag is led by PASSTHROUGH_MARK. Tags are
   // kept to 30 characters.
   void DefineAreas(const std::vector<AreaDefinition>& areas);
+  // The tags of the list's areas as DefineAreas took them (without the mark, not cut).
+  const std::vector<std::string>& defined_tags() const { return defined_tags_; }
   // One more slot after the others, for an area the log counts for and the list does not
   // define; it is not counted in area_count.
   void AppendArea(std::string_view tag, std::int32_t tossed);
@@ -102,6 +105,7 @@ class AreaTable {
 
   std::vector<AreaEntry> slots_ = std::vector<AreaEntry>(kSlots);
   std::int32_t area_count_ = 0;
+  std::vector<std::string> defined_tags_;
   TagIndex index_;
   bool index_stale_ = true;
 };

@@ -124,17 +124,6 @@ void AddTotals(const ProcessorTotals& from, RunTotals& totals) {
   totals.last_date = last;
 }
 
-std::vector<std::string> DefinedTags(const AreaTable& areas) {
-  std::vector<std::string> tags;
-  tags.reserve(static_cast<std::size_t>(areas.size()));
-  for (int slot = 1; slot <= areas.size(); ++slot) {
-    std::string_view tag = areas.slot(slot).tag.view();
-    if (!tag.empty() && tag.front() == PASSTHROUGH_MARK) tag.remove_prefix(1);
-    tags.emplace_back(tag);
-  }
-  return tags;
-}
-
 void ScanInChunks(const ScanPlan& plan, TextFileReader& log, const ProcessorAreaIndex& index, ProcessorFold& fold) {
   const std::uint64_t begin = log.LineOffset();
   const std::optional<std::uint64_t> size = log.source().Size();
@@ -183,7 +172,7 @@ void ScanInChunks(const ScanPlan& plan, TextFileReader& log, const ProcessorArea
 void ScanProcessorLogWith(const ScanPlan& plan, const ProcessorFormat& format, const ProcessorSettings& settings,
                           TextFileReader& log, RunTotals& totals, AreaTable& areas, ScanSink& sink) {
   ProcessorAreaIndex index;
-  index.Build(DefinedTags(areas));
+  index.Build(areas.defined_tags());
   ProcessorFold fold(format, settings, index, sink);
   const bool empty = log.AtEnd();  // reads the first block: a failure comes before ScanStarts
   sink.ScanStarts();
