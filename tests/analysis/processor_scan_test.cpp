@@ -20,59 +20,16 @@
 #include "common/recording_scan_sink.h"
 #include "files/text_file.h"
 #include "processor_corpus.h"
+#include "processor_scan_fixture.h"
 #include "text/text.h"
 
 namespace varnex {
 namespace {
 
-using testing::MemoryBytes;
-using testing::RecordingScanSink;
 
-struct Outcome {
-  RunTotals totals;
-  std::vector<std::pair<std::string, std::int32_t>> areas;
-  std::string messages;
-};
-
-std::vector<AreaDefinition> ListAreas() {
-  return {{"TEST.ECHO", false}, {"NETMAIL", false}, {"OTHER.ECHO", true}, {"LOCAL", false},
-          {"test.echo", false}, {"General Chat", false}};
-}
-
-Outcome ScanWith(const ScanPlan& plan, LogFormat format, std::string_view bytes, std::size_t block) {
-  MemoryBytes source(bytes);
-  TextFileReader reader(source, "test.log", block, LineEnds::kAny);
-  AreaTable areas;
-  areas.DefineAreas(ListAreas());
-  Outcome outcome;
-  RecordingScanSink sink;
-  ProcessorSettings settings;
-  ScanProcessorLogWith(plan, FormatOf(format), settings, reader, outcome.totals, areas, sink);
-  for (int slot = 1; slot <= areas.size(); ++slot)
-    outcome.areas.emplace_back(areas.slot(slot).tag.str(), areas.slot(slot).tossed);
-  outcome.messages = sink.text;
-  EXPECT_FALSE(sink.other_thread);
-  EXPECT_EQ(sink.starts, 1);
-  return outcome;
-}
-
-std::string Describe(const Outcome& o) {
-  std::ostringstream text;
-  text << "sessions " << o.totals.sessions << " tossed " << o.totals.tossed << " netmail " << o.totals.netmail
-       << " extracted " << o.totals.extracted << " dupes " << o.totals.duplicates << " dates '"
-       << o.totals.first_date.view() << "' '" << o.totals.last_date.view() << "' areas";
-  for (const auto& [tag, count] : o.areas) text << " " << tag << "=" << count;
-  text << " messages '" << o.messages << "'";
-  return text.str();
-}
-
-ScanPlan Plan(unsigned threads, std::uint64_t chunk, std::size_t block) {
-  ScanPlan plan;
-  plan.threads = threads;
-  plan.chunk_bytes = chunk;
-  plan.block_size = block;
-  return plan;
-}
+using testing::Describe;
+using testing::Plan;
+using testing::ScanWith;
 
 TEST(ProcessorScan, ChunksGiveWhatTheScanInOrderGives) {
   InitCapitals();
