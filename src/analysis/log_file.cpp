@@ -12,7 +12,7 @@ std::string ReadLogHead(std::string_view name) {
   TextFileReader reader(name);
   std::string head;
   ByteSource& source = reader.source();
-  head.resize(kLogHeadBytes);
+  head.resize(kDetectionBytes);
   std::size_t got = 0;
   while (got < head.size()) {
     const ByteRead read = source.ReadAt(got, head.data() + got, head.size() - got);

@@ -8,7 +8,8 @@
 namespace varnex {
 namespace {
 
-constexpr const ProcessorFormat* kFormats[] = {&kHptFormat, &kCrashMailFormat, &kSbbsEchoFormat};
+constexpr const ProcessorFormat* kFormats[] = {&kHptFormat, &kCrashMailFormat, &kSbbsEchoFormat, &kMutilFormat,
+                                               &kSquishFormat};
 
 }  // namespace
 

@@ -131,7 +131,9 @@ void ScanInChunks(const ScanPlan& plan, TextFileReader& log, const ProcessorArea
     fold.Read(log);
     return;
   }
-  const ProcessorLines& prototype = *fold.reader;
+  // The threads' readers begin from this one (the fold's reader changes as it goes).
+  const std::unique_ptr<ProcessorLines> start = fold.reader->Fresh();
+  const ProcessorLines& prototype = *start;
   const auto scan_chunk = [&prototype](TextFileReader& reader, ProcessorChunk& summary, std::uint64_t,
                                        std::uint64_t from, const auto& give_up) {
     ScanChunk(reader, summary, from, prototype, give_up);
