@@ -253,7 +253,7 @@ int main(int argc, char** argv) {
     base = pattern;
   }
   const Processor processors[] = {{LogFormat::kHpt, "hpt.log", HptRun},
-                                  {LogFormat::kCrashMail, "crashmail.log", CrashMailRun},
+                                  {LogFormat::kCrashMail, "cm.log", CrashMailRun},
                                   {LogFormat::kSbbsEcho, "sbbsecho.log", SbbsEchoRun},
                                   {LogFormat::kMutil, "mutil.log", MutilRun},
                                   {LogFormat::kSquish, "squish.log", SquishRun}};
