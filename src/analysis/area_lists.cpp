@@ -39,9 +39,6 @@ constexpr std::size_t kDetectionBytes = 256 * 1024;
 // Nested includes deeper than this are taken for a loop (as the system takes links).
 constexpr std::size_t kMaxIncludeDepth = 40;
 
-// A list's file, its lines ending at LF, CR LF or CR.
-TextFileReader OpenList(std::string_view name) { return TextFileReader(name); }
-
 constexpr bool IsSeparator(char c) { return c == ' ' || c == '\t'; }
 
 std::string_view NextWord(std::string_view& rest) {
@@ -126,7 +123,7 @@ class ListReader {
   explicit ListReader(AreaListForm form) { list_.form = form; }
 
   void Read(const std::string& name, AreaListForm form) {
-    TextFileReader file = OpenList(name);
+    TextFileReader file(name, LineEnds::kAny);
     struct stat st;
     if (::stat(ResolveName(name).c_str(), &st) != 0) throw IoError(errno, name);
     const FileId id{st.st_dev, st.st_ino};
@@ -203,7 +200,7 @@ class ListReader {
 
 // The first lines of the file, each ended by an LF, up to kDetectionBytes.
 std::string Head(std::string_view name) {
-  TextFileReader file = OpenList(name);
+  TextFileReader file(name, LineEnds::kAny);
   std::string head;
   do {
     head.append(file.ReadLine()).push_back('\n');

@@ -5,7 +5,9 @@
 #include <cerrno>
 #include <filesystem>
 #include <ostream>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/area_list_lines.h"
@@ -272,6 +274,57 @@ TEST(ReadAreaList, EachForm) {
     EXPECT_EQ(Tags(list), c.tags) << c.what;
     EXPECT_EQ(list.settings.netmail_tags, c.netmail) << c.what;
   }
+}
+
+// The same lines with each line end: LF, CR LF, CR, mixed, the last line without one.
+std::vector<std::pair<std::string, std::string>> WithEachLineEnd(std::initializer_list<std::string_view> lines) {
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const char* end : {"\n", "\r\n", "\r"}) {
+    std::string bytes;
+    for (std::string_view line : lines) bytes.append(line).append(end);
+    files.emplace_back(end, bytes);
+    bytes.resize(bytes.size() - std::string_view(end).size());
+    files.emplace_back(std::string(end) + " but the last", bytes);
+  }
+  std::string mixed;
+  const char* ends[] = {"\n", "\r\n", "\r"};
+  std::size_t i = 0;
+  for (std::string_view line : lines) mixed.append(line).append(ends[i++ % 3]);
+  files.emplace_back("mixed", mixed);
+  return files;
+}
+
+TEST(ReadAreaList, LineEnds) {
+  struct FormCase {
+    std::initializer_list<std::string_view> lines;
+    LogFormat log;
+    AreaListForm form;
+    Strings tags;
+  };
+  const FormCase cases[] = {
+      {{"# hpt", "NetmailArea NETMAIL /m/net", "", "EchoArea ONE /m/one", "EchoArea TWO passthrough"},
+       LogFormat::kHpt, AreaListForm::kFidoconfig, {"NETMAIL", "ONE", "P:TWO"}},
+      {{"; Squish", "NetArea NETMAIL /m/net", "", "EchoArea ONE /m/one", "EchoArea TWO /m/two -0"},
+       LogFormat::kSquish, AreaListForm::kSquishCfg, {"NETMAIL", "ONE", "P:TWO"}},
+      {{"; CrashMail", "NETMAIL \"NETMAIL\" 1:2/3 MSG n", "", "AREA \"ONE\" 1:2/3 MSG o", "AREA \"TWO\" 1:2/3"},
+       LogFormat::kCrashMail, AreaListForm::kCrashMailPrefs, {"NETMAIL", "ONE", "P:TWO"}},
+      {{"Heron Point", "/m/net NETMAIL", "", "/m/one ONE", "P TWO"}, LogFormat::kSbbsEcho, AreaListForm::kAreasBbs,
+       {"NETMAIL", "ONE", "P:TWO"}},
+  };
+  for (const FormCase& c : cases) {
+    for (const auto& [what, bytes] : WithEachLineEnd(c.lines)) {
+      ScratchDir dir;
+      const AreaList list = ReadAreaList(dir.Write("areas", bytes), c.log);
+      EXPECT_EQ(list.form, c.form) << what << ": " << bytes;
+      EXPECT_EQ(Tags(list), c.tags) << what << ": " << bytes;
+    }
+  }
+
+  // An included file has its own line ends.
+  ScratchDir dir;
+  dir.Write("main.cfg", "EchoArea A /m/a\ninclude more.cfg\nEchoArea C /m/c\n");
+  dir.Write("more.cfg", "EchoArea B1 /m/b1\rEchoArea B2 /m/b2\r\n");
+  EXPECT_EQ(Tags(ReadAreaList(dir.file("main.cfg"), LogFormat::kHpt)), (Strings{"A", "B1", "B2", "C"}));
 }
 
 TEST(ReadAreaList, LongLinesAreCut) {
