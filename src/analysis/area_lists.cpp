@@ -20,20 +20,24 @@ namespace {
 // How the form of a list is told from its text. Each line is looked at by its first word
 // (letter case ignored) after leading blanks and tabs; comment lines begin with "#" or ";"
 // and so name no keyword. The first of these that any line shows decides:
-//  1. CrashMail II prefs: AREA, NETMAIL or LOCALAREA followed by a quoted tag, or by a tag and
-//     a node number (CrashMail's AKA); or NODE, AREAFIXINFO, PACKER, GROUPNAME with a quoted
-//     word, which only the prefs write so. No other form quotes its tags or has these words.
-//  2. squish.cfg: NetArea or AreasBBS, or an area line with one of Squish's flags after its
-//     path (-0, -$..., -p followed by a digit; "/" may stand for "-"), which fidoconfig never
-//     writes (its options are words such as -b, -pass, -p N).
+//  1. CrashMail II prefs: AREA, NETMAIL or LOCALAREA followed by a quoted tag, or by a tag, a
+//     node number (CrashMail's AKA) and MSG or JAM (its message base types); or NODE,
+//     AREAFIXINFO, PACKER, GROUPNAME with a quoted word, which only the prefs write so. No
+//     other form quotes its tags or has these words; an AREAS.BBS line "NETMAIL TAG 1:2/3"
+//     (a path of that name) is not taken for one.
+//  2. squish.cfg: NetArea, "AreasBBS FILE", or an area line with one of Squish's flags after
+//     its path (-0, -$..., -p followed by a digit; "/" may stand for "-"), which fidoconfig
+//     never writes (its options are words such as -b, -pass, -p N).
 //  3. fidoconfig: NetmailArea, an area whose path is "passthrough", an area option of hpt's
 //     (-b, -pass, -dupeCheck, -dupeHistory), or one of the statements that only fidoconfig
-//     has (Link, LinkDefaults, OurAka, EchoAreaDefaults, MsgBaseDir, LogFileDir, RobotsArea,
+//     has (LinkDefaults, OurAka, EchoAreaDefaults, MsgBaseDir, LogFileDir, RobotsArea,
 //     CommentChar).
-//  4. Lines of EchoArea, LocalArea, BadArea, DupeArea or include, which fidoconfig and
+//  4. Lines of EchoArea, LocalArea, BadArea, DupeArea or "include FILE", which fidoconfig and
 //     squish.cfg share: the log's processor decides (a Squish log: squish.cfg, else
 //     fidoconfig).
 //  5. Otherwise AREAS.BBS (also an empty file), whose lines begin with a path.
+// "include" and "AreasBBS" count with one word after them only, so that an AREAS.BBS whose
+// first line (free text) begins with such a word stays one.
 constexpr std::size_t kDetectionBytes = 256 * 1024;
 
 // Nested includes deeper than this are taken for a loop (as the system takes links).
@@ -82,15 +86,18 @@ Evidence LineEvidence(std::string_view line) {
   if (IsOneOf(keyword, {"AREA", "NETMAIL", "LOCALAREA"})) {
     if (!second.empty() && second.front() == '"') return kCrashMail;
     std::string_view after = rest;
-    if (IsNodeNumber(NextWord(after))) return kCrashMail;
+    if (IsNodeNumber(NextWord(after)) && IsOneOf(NextWord(after), {"MSG", "JAM"})) return kCrashMail;
   }
   if (IsOneOf(keyword, {"NODE", "AREAFIXINFO", "PACKER", "GROUPNAME"}) && line.find('"') != std::string_view::npos)
     return kCrashMail;
-  if (IsOneOf(keyword, {"NETAREA", "AREASBBS"})) return kSquishCfg;
-  if (IsOneOf(keyword, {"NETMAILAREA", "LINK", "LINKDEFAULTS", "OURAKA", "ECHOAREADEFAULTS", "MSGBASEDIR",
+  std::string_view after_second = rest;
+  const std::string_view third = NextWord(after_second);
+  const bool one_word_after = !second.empty() && (third.empty() || third.front() == ';' || third.front() == '#');
+  if (IsOneOf(keyword, {"NETAREA"}) || (IsOneOf(keyword, {"AREASBBS"}) && one_word_after)) return kSquishCfg;
+  if (IsOneOf(keyword, {"NETMAILAREA", "LINKDEFAULTS", "OURAKA", "ECHOAREADEFAULTS", "MSGBASEDIR",
                         "LOGFILEDIR", "ROBOTSAREA", "COMMENTCHAR"}))
     return kFidoconfig;
-  if (IsOneOf(keyword, {"INCLUDE"})) return kSharedKeyword;
+  if (IsOneOf(keyword, {"INCLUDE"})) return one_word_after ? kSharedKeyword : kNone;
   if (!IsOneOf(keyword, {"ECHOAREA", "LOCALAREA", "BADAREA", "DUPEAREA"})) return kNone;
   const std::string_view path = NextWord(rest);
   if (EqualsInCapitals(path, "PASSTHROUGH")) return kFidoconfig;

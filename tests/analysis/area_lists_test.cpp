@@ -181,7 +181,8 @@ TEST(DetectAreaListForm, FromTheText) {
       {"comments only", DosLines({"; EchoArea A /p", "# NetmailArea N /p"}), hpt, bbs},
       {"prefs: quoted tag", DosLines({"SYSOP \"Me\"", "AREA \"A\" 1:2/3 MSG a"}), squish, prefs},
       {"prefs: netmail", "netmail \"NET\" 1:2/3 MSG n\n", hpt, prefs},
-      {"prefs: unquoted tag and an AKA", "AREA TEST 99:99/1.0 JAM x\n", squish, prefs},
+      {"prefs: unquoted tag, AKA, base", "AREA TEST 99:99/1.0 JAM x\n", squish, prefs},
+      {"AREAS.BBS line of a path NETMAIL", DosLines({"Areas", "NETMAIL NET 1:2/3", "AREA ONE 1:2/3"}), hpt, bbs},
       {"prefs: node line", "NODE 99:99/99 \"ZIP\" \"\"\n", hpt, prefs},
       {"prefs before echo area lines", "EchoArea A /p\nAREA \"B\" 1:2/3\n", squish, prefs},
       {"squish: NetArea", "NetArea NETMAIL /msgs/net\nEchoArea A /msgs/a\n", hpt, sq},
@@ -195,7 +196,7 @@ TEST(DetectAreaListForm, FromTheText) {
       {"fidoconfig: NetmailArea", "NetmailArea NETMAIL /msgs/net\n", squish, fido},
       {"fidoconfig: passthrough path", "EchoArea A passthrough 2:1/2\n", squish, fido},
       {"fidoconfig: -b option", "EchoArea A /msgs/a -b squish\n", squish, fido},
-      {"fidoconfig: link", "link Uplink\naka 2:9999/2\n", squish, fido},
+      {"fidoconfig: link defaults", "LinkDefaults begin\n", squish, fido},
       {"fidoconfig: letter case", "ECHOAREA A PASSTHROUGH\n", squish, fido},
       {"echo areas only: hpt log", DosLines({"EchoArea A /msgs/a", "EchoArea B /msgs/b"}), hpt, fido},
       {"echo areas only: Squish log", DosLines({"EchoArea A /msgs/a", "EchoArea B /msgs/b"}), squish, sq},
@@ -203,6 +204,10 @@ TEST(DetectAreaListForm, FromTheText) {
       {"bad and dupe areas only: Squish log", "BadArea BAD /b\nDupeArea DUPE /d\n", squish, sq},
       {"include only: Squish log", "include areas.cfg\n", squish, sq},
       {"include only: hpt log", "include areas.cfg\n", hpt, fido},
+      {"AREAS.BBS header of words", DosLines({"Include these areas", "/m/a ONE"}), squish, bbs},
+      {"AREAS.BBS header of words 2", DosLines({"AreasBBS of Heron Point", "/m/a ONE"}), hpt, bbs},
+      {"squish: AreasBBS in capitals", "AREASBBS\tareas.bbs\t\n", hpt, sq},
+      {"squish: AreasBBS and a comment", "AreasBBS areas.bbs ; the echoes\n", hpt, sq},
       {"LF line ends", "Areas\n/msgs/a ONE\n", hpt, bbs},
   };
   for (const DetectCase& c : cases) EXPECT_EQ(DetectAreaListForm(c.head, c.log), c.form) << c.what;
@@ -413,6 +418,8 @@ TEST(ReadAreaList, SquishAreasBbs) {
   EXPECT_EQ(list.form, AreaListForm::kSquishCfg);
   EXPECT_EQ(Tags(list), (Strings{"NETMAIL", "FIDO.NET", "P:PASS.ECHO", "BAD"}));
   EXPECT_EQ(list.settings.netmail_tags, Strings{"NETMAIL"});
+  // The list's own name resolves ignoring letter case too.
+  EXPECT_EQ(Tags(ReadAreaList(dir.file("SQUISH/Squish.Cfg"), LogFormat::kSquish)), Tags(list));
 }
 
 }  // namespace
