@@ -142,9 +142,23 @@ class ListReader {
     read_.push_back(id);
     reading_.push_back(id);
     if (form == AreaListForm::kAreasBbs) file.ReadLine();  // the header line, whatever it holds
+    // fidoconfig goes on with the next line after a line that ends in a blank and a
+    // backslash (the backslash dropped, the blank kept).
+    std::string continued;
     do {
-      Take(name, form, file.ReadLine());
+      const std::string_view line = file.ReadLine();
+      if (form == AreaListForm::kFidoconfig && line.size() >= 2 && line.substr(line.size() - 2) == " \\") {
+        continued.append(line.substr(0, line.size() - 1));
+        continue;
+      }
+      if (continued.empty()) {
+        Take(name, form, line);
+      } else {
+        Take(name, form, continued.append(line));
+        continued.clear();
+      }
     } while (!file.AtEnd());
+    if (!continued.empty()) Take(name, form, continued);
     reading_.pop_back();
   }
 
