@@ -20,15 +20,7 @@ std::string_view TrimTrailingSeparators(std::string_view text) {
   return text;
 }
 
-// The next word of rest (blanks and tabs around it skipped); rest goes on after it.
-std::string_view NextWord(std::string_view& rest) {
-  rest = SkipSeparators(rest);
-  std::size_t end = 0;
-  while (end < rest.size() && !IsSeparator(rest[end])) ++end;
-  const std::string_view word = rest.substr(0, end);
-  rest.remove_prefix(end);
-  return word;
-}
+std::string_view NextWord(std::string_view& rest) { return NextListWord(rest); }
 
 bool IsKeyword(std::string_view word, std::string_view capitals) { return EqualsInCapitals(word, capitals); }
 
@@ -82,6 +74,15 @@ bool NextPrefsWord(std::string_view& rest, std::string& word) {
 }
 
 }  // namespace
+
+std::string_view NextListWord(std::string_view& rest) {
+  rest = SkipSeparators(rest);
+  std::size_t end = 0;
+  while (end < rest.size() && !IsSeparator(rest[end])) ++end;
+  const std::string_view word = rest.substr(0, end);
+  rest.remove_prefix(end);
+  return word;
+}
 
 AreaListLine FidoconfigLine(std::string_view line, char comment_char) {
   std::string_view rest = WithoutFidoconfigComment(SkipSeparators(line), comment_char);

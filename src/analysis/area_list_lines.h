@@ -25,6 +25,10 @@ struct AreaListLine {
   bool operator==(const AreaListLine&) const = default;
 };
 
+// The next word of rest, the blanks and tabs before it skipped (empty when there is none);
+// rest goes on after it.
+std::string_view NextListWord(std::string_view& rest);
+
 // fidoconfig (hpt): EchoArea, LocalArea, BadArea, DupeArea, NetmailArea TAG PATH [options];
 // the area is passthrough when PATH is "passthrough" or an option is "-pass" (letter case
 // ignored). A line whose first character after leading blanks is comment_char is a comment,

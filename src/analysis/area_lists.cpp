@@ -19,14 +19,14 @@ namespace {
 
 // How the form of a list is told from its text. Each line is looked at by its first word
 // (letter case ignored) after leading blanks and tabs; comment lines begin with "#" or ";"
-// and so name no keyword. The first of these that any line shows decides:
+// and so name no keyword. The first of these, in this order, that any line shows decides:
 //  1. CrashMail II prefs: AREA, NETMAIL or LOCALAREA followed by a quoted tag, or by a tag, a
 //     node number (CrashMail's AKA) and MSG or JAM (its message base types); or NODE,
 //     AREAFIXINFO, PACKER, GROUPNAME with a quoted word, which only the prefs write so. No
 //     other form quotes its tags or has these words; an AREAS.BBS line "NETMAIL TAG 1:2/3"
 //     (a path of that name) is not taken for one.
 //  2. squish.cfg: NetArea, "AreasBBS FILE", or an area line with one of Squish's flags after
-//     its path (-0, -$..., -p followed by a digit; "/" may stand for "-"), which fidoconfig
+//     its path (-0, -$..., -p followed by a digit, in any letter case; "/" may stand for "-"), which fidoconfig
 //     never writes (its options are words such as -b, -pass, -p N).
 //  3. fidoconfig: NetmailArea, an area whose path is "passthrough", an area option of hpt's
 //     (-b, -pass, -dupeCheck, -dupeHistory), or one of the statements that only fidoconfig
@@ -43,17 +43,7 @@ constexpr std::size_t kDetectionBytes = 256 * 1024;
 // Nested includes deeper than this are taken for a loop (as the system takes links).
 constexpr std::size_t kMaxIncludeDepth = 40;
 
-constexpr bool IsSeparator(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view NextWord(std::string_view& rest) {
-  std::size_t start = 0;
-  while (start < rest.size() && IsSeparator(rest[start])) ++start;
-  std::size_t end = start;
-  while (end < rest.size() && !IsSeparator(rest[end])) ++end;
-  const std::string_view word = rest.substr(start, end - start);
-  rest.remove_prefix(end);
-  return word;
-}
+std::string_view NextWord(std::string_view& rest) { return NextListWord(rest); }
 
 bool IsOneOf(std::string_view word, std::initializer_list<std::string_view> capitals) {
   for (std::string_view keyword : capitals)
@@ -73,7 +63,7 @@ bool IsNodeNumber(std::string_view word) {
 
 bool IsSquishFlag(std::string_view word) {
   if (word.size() < 2 || (word[0] != '-' && word[0] != '/')) return false;
-  return word[1] == '0' || word[1] == '$' || (word.size() > 2 && word[1] == 'p' && word[2] >= '0' && word[2] <= '9');
+  return word[1] == '0' || word[1] == '$' || (word.size() > 2 && (word[1] == 'p' || word[1] == 'P') && word[2] >= '0' && word[2] <= '9');
 }
 
 enum Evidence { kNone, kSharedKeyword, kFidoconfig, kSquishCfg, kCrashMail };
