@@ -93,7 +93,7 @@ AreaListLine FidoconfigLine(std::string_view line, char comment_char) {
     if (c.size() != 1 || std::string_view("!#$%;").find(c.front()) == std::string_view::npos) return {};
     return FileLine(AreaListLine::Kind::kCommentChar, c);
   }
-  const bool netmail = IsKeyword(keyword, "NETMAILAREA");
+  const bool netmail = IsKeyword(keyword, "NETMAILAREA") || IsKeyword(keyword, "NETAREA");
   if (!netmail && !IsKeyword(keyword, "ECHOAREA") && !IsKeyword(keyword, "LOCALAREA") &&
       !IsKeyword(keyword, "BADAREA") && !IsKeyword(keyword, "DUPEAREA"))
     return {};

@@ -25,16 +25,17 @@ namespace {
 //     AREAFIXINFO, PACKER, GROUPNAME with a quoted word, which only the prefs write so. No
 //     other form quotes its tags or has these words; an AREAS.BBS line "NETMAIL TAG 1:2/3"
 //     (a path of that name) is not taken for one.
-//  2. squish.cfg: NetArea, "AreasBBS FILE", or an area line with one of Squish's flags after
+//  2. squish.cfg: "AreasBBS FILE", or an area line with one of Squish's flags after
 //     its path (-0, -$..., -p followed by a digit, in any letter case; "/" may stand for "-"), which fidoconfig
 //     never writes (its options are words such as -b, -pass, -p N).
 //  3. fidoconfig: NetmailArea, an area whose path is "passthrough", an area option of hpt's
 //     (-b, -pass, -dupeCheck, -dupeHistory), or one of the statements that only fidoconfig
 //     has (LinkDefaults, OurAka, EchoAreaDefaults, MsgBaseDir, LogFileDir, RobotsArea,
 //     CommentChar).
-//  4. Lines of EchoArea, LocalArea, BadArea, DupeArea or "include FILE", which fidoconfig and
-//     squish.cfg share: the log's processor decides (a Squish log: squish.cfg, else
-//     fidoconfig).
+//  4. Lines of EchoArea, LocalArea, BadArea, DupeArea, NetArea or "include FILE", which
+//     fidoconfig and squish.cfg share (fidoconfig takes NetArea for NetmailArea): the log's
+//     processor decides (a Squish log: squish.cfg, else fidoconfig). Both forms read these
+//     lines alike; they differ in their comments and passthrough marks.
 //  5. Otherwise AREAS.BBS (also an empty file), whose lines begin with a path.
 // "include" and "AreasBBS" count with one word after them only, so that an AREAS.BBS whose
 // first line (free text) begins with such a word stays one.
@@ -83,12 +84,12 @@ Evidence LineEvidence(std::string_view line) {
   std::string_view after_second = rest;
   const std::string_view third = NextWord(after_second);
   const bool one_word_after = !second.empty() && (third.empty() || third.front() == ';' || third.front() == '#');
-  if (IsOneOf(keyword, {"NETAREA"}) || (IsOneOf(keyword, {"AREASBBS"}) && one_word_after)) return kSquishCfg;
+  if (IsOneOf(keyword, {"AREASBBS"}) && one_word_after) return kSquishCfg;
   if (IsOneOf(keyword, {"NETMAILAREA", "LINKDEFAULTS", "OURAKA", "ECHOAREADEFAULTS", "MSGBASEDIR",
                         "LOGFILEDIR", "ROBOTSAREA", "COMMENTCHAR"}))
     return kFidoconfig;
   if (IsOneOf(keyword, {"INCLUDE"})) return one_word_after ? kSharedKeyword : kNone;
-  if (!IsOneOf(keyword, {"ECHOAREA", "LOCALAREA", "BADAREA", "DUPEAREA"})) return kNone;
+  if (!IsOneOf(keyword, {"ECHOAREA", "LOCALAREA", "BADAREA", "DUPEAREA", "NETAREA"})) return kNone;
   const std::string_view path = NextWord(rest);
   if (EqualsInCapitals(path, "PASSTHROUGH")) return kFidoconfig;
   Evidence evidence = kSharedKeyword;
