@@ -20,15 +20,7 @@ std::string_view TrimTrailingSeparators(std::string_view text) {
   return text;
 }
 
-// The next word of rest (blanks and tabs around it skipped); rest goes on after it.
-std::string_view NextWord(std::string_view& rest) {
-  rest = SkipSeparators(rest);
-  std::size_t end = 0;
-  while (end < rest.size() && !IsSeparator(rest[end])) ++end;
-  const std::string_view word = rest.substr(0, end);
-  rest.remove_prefix(end);
-  return word;
-}
+std::string_view NextWord(std::string_view& rest) { return NextListWord(rest); }
 
 bool IsKeyword(std::string_view word, std::string_view capitals) { return EqualsInCapitals(word, capitals); }
 
@@ -83,6 +75,15 @@ bool NextPrefsWord(std::string_view& rest, std::string& word) {
 
 }  // namespace
 
+std::string_view NextListWord(std::string_view& rest) {
+  rest = SkipSeparators(rest);
+  std::size_t end = 0;
+  while (end < rest.size() && !IsSeparator(rest[end])) ++end;
+  const std::string_view word = rest.substr(0, end);
+  rest.remove_prefix(end);
+  return word;
+}
+
 AreaListLine FidoconfigLine(std::string_view line, char comment_char) {
   std::string_view rest = WithoutFidoconfigComment(SkipSeparators(line), comment_char);
   const std::string_view keyword = NextWord(rest);
@@ -92,7 +93,7 @@ AreaListLine FidoconfigLine(std::string_view line, char comment_char) {
     if (c.size() != 1 || std::string_view("!#$%;").find(c.front()) == std::string_view::npos) return {};
     return FileLine(AreaListLine::Kind::kCommentChar, c);
   }
-  const bool netmail = IsKeyword(keyword, "NETMAILAREA");
+  const bool netmail = IsKeyword(keyword, "NETMAILAREA") || IsKeyword(keyword, "NETAREA");
   if (!netmail && !IsKeyword(keyword, "ECHOAREA") && !IsKeyword(keyword, "LOCALAREA") &&
       !IsKeyword(keyword, "BADAREA") && !IsKeyword(keyword, "DUPEAREA"))
     return {};

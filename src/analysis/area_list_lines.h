@@ -25,7 +25,12 @@ struct AreaListLine {
   bool operator==(const AreaListLine&) const = default;
 };
 
-// fidoconfig (hpt): EchoArea, LocalArea, BadArea, DupeArea, NetmailArea TAG PATH [options];
+// The next word of rest, the blanks and tabs before it skipped (empty when there is none);
+// rest goes on after it.
+std::string_view NextListWord(std::string_view& rest);
+
+// fidoconfig (hpt): EchoArea, LocalArea, BadArea, DupeArea, NetmailArea (or NetArea, which
+// fidoconfig takes for the same) TAG PATH [options];
 // the area is passthrough when PATH is "passthrough" or an option is "-pass" (letter case
 // ignored). A line whose first character after leading blanks is comment_char is a comment,
 // and so is the rest of a line from a comment_char that stands between a blank or tab and a

@@ -19,40 +19,32 @@ namespace {
 
 // How the form of a list is told from its text. Each line is looked at by its first word
 // (letter case ignored) after leading blanks and tabs; comment lines begin with "#" or ";"
-// and so name no keyword. The first of these that any line shows decides:
-//  1. CrashMail II prefs: AREA, NETMAIL or LOCALAREA followed by a quoted tag, or by a tag and
-//     a node number (CrashMail's AKA); or NODE, AREAFIXINFO, PACKER, GROUPNAME with a quoted
-//     word, which only the prefs write so. No other form quotes its tags or has these words.
-//  2. squish.cfg: NetArea or AreasBBS, or an area line with one of Squish's flags after its
-//     path (-0, -$..., -p followed by a digit; "/" may stand for "-"), which fidoconfig never
-//     writes (its options are words such as -b, -pass, -p N).
+// and so name no keyword. The first of these, in this order, that any line shows decides:
+//  1. CrashMail II prefs: AREA, NETMAIL or LOCALAREA followed by a quoted tag, or by a tag, a
+//     node number (CrashMail's AKA) and MSG or JAM (its message base types); or NODE,
+//     AREAFIXINFO, PACKER, GROUPNAME with a quoted word, which only the prefs write so. No
+//     other form quotes its tags or has these words; an AREAS.BBS line "NETMAIL TAG 1:2/3"
+//     (a path of that name) is not taken for one.
+//  2. squish.cfg: "AreasBBS FILE", or an area line with one of Squish's flags after
+//     its path (-0, -$..., -p followed by a digit, in any letter case; "/" may stand for "-"), which fidoconfig
+//     never writes (its options are words such as -b, -pass, -p N).
 //  3. fidoconfig: NetmailArea, an area whose path is "passthrough", an area option of hpt's
 //     (-b, -pass, -dupeCheck, -dupeHistory), or one of the statements that only fidoconfig
-//     has (Link, LinkDefaults, OurAka, EchoAreaDefaults, MsgBaseDir, LogFileDir, RobotsArea,
+//     has (LinkDefaults, OurAka, EchoAreaDefaults, MsgBaseDir, LogFileDir, RobotsArea,
 //     CommentChar).
-//  4. Lines of EchoArea, LocalArea, BadArea, DupeArea or include, which fidoconfig and
-//     squish.cfg share: the log's processor decides (a Squish log: squish.cfg, else
-//     fidoconfig).
+//  4. Lines of EchoArea, LocalArea, BadArea, DupeArea, NetArea or "include FILE", which
+//     fidoconfig and squish.cfg share (fidoconfig takes NetArea for NetmailArea): the log's
+//     processor decides (a Squish log: squish.cfg, else fidoconfig). Both forms read these
+//     lines alike; they differ in their comments and passthrough marks.
 //  5. Otherwise AREAS.BBS (also an empty file), whose lines begin with a path.
+// "include" and "AreasBBS" count with one word after them only, so that an AREAS.BBS whose
+// first line (free text) begins with such a word stays one.
 constexpr std::size_t kDetectionBytes = 256 * 1024;
 
 // Nested includes deeper than this are taken for a loop (as the system takes links).
 constexpr std::size_t kMaxIncludeDepth = 40;
 
-// A list's file, its lines ending at LF, CR LF or CR.
-TextFileReader OpenList(std::string_view name) { return TextFileReader(name); }
-
-constexpr bool IsSeparator(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view NextWord(std::string_view& rest) {
-  std::size_t start = 0;
-  while (start < rest.size() && IsSeparator(rest[start])) ++start;
-  std::size_t end = start;
-  while (end < rest.size() && !IsSeparator(rest[end])) ++end;
-  const std::string_view word = rest.substr(start, end - start);
-  rest.remove_prefix(end);
-  return word;
-}
+std::string_view NextWord(std::string_view& rest) { return NextListWord(rest); }
 
 bool IsOneOf(std::string_view word, std::initializer_list<std::string_view> capitals) {
   for (std::string_view keyword : capitals)
@@ -72,7 +64,7 @@ bool IsNodeNumber(std::string_view word) {
 
 bool IsSquishFlag(std::string_view word) {
   if (word.size() < 2 || (word[0] != '-' && word[0] != '/')) return false;
-  return word[1] == '0' || word[1] == '$' || (word.size() > 2 && word[1] == 'p' && word[2] >= '0' && word[2] <= '9');
+  return word[1] == '0' || word[1] == '$' || (word.size() > 2 && (word[1] == 'p' || word[1] == 'P') && word[2] >= '0' && word[2] <= '9');
 }
 
 enum Evidence { kNone, kSharedKeyword, kFidoconfig, kSquishCfg, kCrashMail };
@@ -85,16 +77,19 @@ Evidence LineEvidence(std::string_view line) {
   if (IsOneOf(keyword, {"AREA", "NETMAIL", "LOCALAREA"})) {
     if (!second.empty() && second.front() == '"') return kCrashMail;
     std::string_view after = rest;
-    if (IsNodeNumber(NextWord(after))) return kCrashMail;
+    if (IsNodeNumber(NextWord(after)) && IsOneOf(NextWord(after), {"MSG", "JAM"})) return kCrashMail;
   }
   if (IsOneOf(keyword, {"NODE", "AREAFIXINFO", "PACKER", "GROUPNAME"}) && line.find('"') != std::string_view::npos)
     return kCrashMail;
-  if (IsOneOf(keyword, {"NETAREA", "AREASBBS"})) return kSquishCfg;
-  if (IsOneOf(keyword, {"NETMAILAREA", "LINK", "LINKDEFAULTS", "OURAKA", "ECHOAREADEFAULTS", "MSGBASEDIR",
+  std::string_view after_second = rest;
+  const std::string_view third = NextWord(after_second);
+  const bool one_word_after = !second.empty() && (third.empty() || third.front() == ';' || third.front() == '#');
+  if (IsOneOf(keyword, {"AREASBBS"}) && one_word_after) return kSquishCfg;
+  if (IsOneOf(keyword, {"NETMAILAREA", "LINKDEFAULTS", "OURAKA", "ECHOAREADEFAULTS", "MSGBASEDIR",
                         "LOGFILEDIR", "ROBOTSAREA", "COMMENTCHAR"}))
     return kFidoconfig;
-  if (IsOneOf(keyword, {"INCLUDE"})) return kSharedKeyword;
-  if (!IsOneOf(keyword, {"ECHOAREA", "LOCALAREA", "BADAREA", "DUPEAREA"})) return kNone;
+  if (IsOneOf(keyword, {"INCLUDE"})) return one_word_after ? kSharedKeyword : kNone;
+  if (!IsOneOf(keyword, {"ECHOAREA", "LOCALAREA", "BADAREA", "DUPEAREA", "NETAREA"})) return kNone;
   const std::string_view path = NextWord(rest);
   if (EqualsInCapitals(path, "PASSTHROUGH")) return kFidoconfig;
   Evidence evidence = kSharedKeyword;
@@ -126,7 +121,7 @@ class ListReader {
   explicit ListReader(AreaListForm form) { list_.form = form; }
 
   void Read(const std::string& name, AreaListForm form) {
-    TextFileReader file = OpenList(name);
+    TextFileReader file(name, LineEnds::kAny);
     struct stat st;
     if (::stat(ResolveName(name).c_str(), &st) != 0) throw IoError(errno, name);
     const FileId id{st.st_dev, st.st_ino};
@@ -138,9 +133,23 @@ class ListReader {
     read_.push_back(id);
     reading_.push_back(id);
     if (form == AreaListForm::kAreasBbs) file.ReadLine();  // the header line, whatever it holds
+    // fidoconfig goes on with the next line after a line that ends in a blank and a
+    // backslash (the backslash dropped, the blank kept).
+    std::string continued;
     do {
-      Take(name, form, file.ReadLine());
+      const std::string_view line = file.ReadLine();
+      if (form == AreaListForm::kFidoconfig && line.size() >= 2 && line.substr(line.size() - 2) == " \\") {
+        continued.append(line.substr(0, line.size() - 1));
+        continue;
+      }
+      if (continued.empty()) {
+        Take(name, form, line);
+      } else {
+        Take(name, form, continued.append(line));
+        continued.clear();
+      }
     } while (!file.AtEnd());
+    if (!continued.empty()) Take(name, form, continued);
     reading_.pop_back();
   }
 
@@ -203,7 +212,7 @@ class ListReader {
 
 // The first lines of the file, each ended by an LF, up to kDetectionBytes.
 std::string Head(std::string_view name) {
-  TextFileReader file = OpenList(name);
+  TextFileReader file(name, LineEnds::kAny);
   std::string head;
   do {
     head.append(file.ReadLine()).push_back('\n');

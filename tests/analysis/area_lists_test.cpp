@@ -5,7 +5,9 @@
 #include <cerrno>
 #include <filesystem>
 #include <ostream>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/area_list_lines.h"
@@ -44,6 +46,7 @@ TEST(AreaListLines, Fidoconfig) {
       {"bad area", "BadArea BAD /srv/msgb/bad", Kind::kArea, "BAD"},
       {"dupe area", "DupeArea DUPE /srv/msgb/dupe", Kind::kArea, "DUPE"},
       {"netmail area", "NetmailArea NETMAIL /srv/msgb/netmail -b squish", Kind::kNetmailArea, "NETMAIL"},
+      {"netmail area by its other name", "NetArea NET /srv/msgb/net", Kind::kNetmailArea, "NET"},
       {"keyword in capitals", "ECHOAREA A.B /p", Kind::kArea, "A.B"},
       {"keyword in small letters", "netmailarea Net /p", Kind::kNetmailArea, "Net"},
       {"tag's letter case kept", "echoarea Fido.Chat /p", Kind::kArea, "Fido.Chat"},
@@ -179,21 +182,27 @@ TEST(DetectAreaListForm, FromTheText) {
       {"comments only", DosLines({"; EchoArea A /p", "# NetmailArea N /p"}), hpt, bbs},
       {"prefs: quoted tag", DosLines({"SYSOP \"Me\"", "AREA \"A\" 1:2/3 MSG a"}), squish, prefs},
       {"prefs: netmail", "netmail \"NET\" 1:2/3 MSG n\n", hpt, prefs},
-      {"prefs: unquoted tag and an AKA", "AREA TEST 99:99/1.0 JAM x\n", squish, prefs},
+      {"prefs: unquoted tag, AKA, base", "AREA TEST 99:99/1.0 JAM x\n", squish, prefs},
+      {"AREAS.BBS line of a path NETMAIL", DosLines({"Areas", "NETMAIL NET 1:2/3", "AREA ONE 1:2/3"}), hpt, bbs},
       {"prefs: node line", "NODE 99:99/99 \"ZIP\" \"\"\n", hpt, prefs},
       {"prefs before echo area lines", "EchoArea A /p\nAREA \"B\" 1:2/3\n", squish, prefs},
-      {"squish: NetArea", "NetArea NETMAIL /msgs/net\nEchoArea A /msgs/a\n", hpt, sq},
+      {"NetArea: Squish log", "NetArea NETMAIL /msgs/net\nEchoArea A /msgs/a\n", squish, sq},
+      {"NetArea: hpt log", "NetArea NETMAIL /msgs/net\nEchoArea A /msgs/a\n", hpt, fido},
+      {"NetArea and a Squish flag", "NetArea NETMAIL /msgs/net\nEchoArea A /msgs/a -0\n", hpt, sq},
       {"squish: AreasBBS", "AreasBBS areas.bbs\n", crashmail, sq},
       {"squish: -0 flag", "EchoArea A /msgs/a -0 1:2/3\n", hpt, sq},
       {"squish: -$ flag", "echoarea A /msgs/a -$m200\n", hpt, sq},
       {"squish: -p flag", "EchoArea A /msgs/a -p1:2/3\n", hpt, sq},
-      {"squish: over a fidoconfig keyword", "NetmailArea N /p\nNetArea N /p\n", hpt, sq},
-      {"squish: CR line ends", "EchoArea A /p\rNetArea N /p\r", hpt, sq},
+      {"squish: -P flag", "EchoArea A /msgs/a -P1:2/3\n", hpt, sq},
+      {"-p N, no Squish flag: Squish log", "EchoArea A /msgs/a -p 14\n", squish, sq},
+      {"-p N, no Squish flag: hpt log", "EchoArea A /msgs/a -p 14\n", hpt, fido},
+      {"squish: over a fidoconfig keyword", "NetmailArea N /p\nEchoArea A /p -$\n", hpt, sq},
+      {"squish: CR line ends", "EchoArea A /p\rEchoArea B /p -0\r", hpt, sq},
       {"squish flag inside a comment is none", "EchoArea A /p ; -0\n", hpt, fido},
       {"fidoconfig: NetmailArea", "NetmailArea NETMAIL /msgs/net\n", squish, fido},
       {"fidoconfig: passthrough path", "EchoArea A passthrough 2:1/2\n", squish, fido},
       {"fidoconfig: -b option", "EchoArea A /msgs/a -b squish\n", squish, fido},
-      {"fidoconfig: link", "link Uplink\naka 2:9999/2\n", squish, fido},
+      {"fidoconfig: link defaults", "LinkDefaults begin\n", squish, fido},
       {"fidoconfig: letter case", "ECHOAREA A PASSTHROUGH\n", squish, fido},
       {"echo areas only: hpt log", DosLines({"EchoArea A /msgs/a", "EchoArea B /msgs/b"}), hpt, fido},
       {"echo areas only: Squish log", DosLines({"EchoArea A /msgs/a", "EchoArea B /msgs/b"}), squish, sq},
@@ -201,6 +210,10 @@ TEST(DetectAreaListForm, FromTheText) {
       {"bad and dupe areas only: Squish log", "BadArea BAD /b\nDupeArea DUPE /d\n", squish, sq},
       {"include only: Squish log", "include areas.cfg\n", squish, sq},
       {"include only: hpt log", "include areas.cfg\n", hpt, fido},
+      {"AREAS.BBS header of words", DosLines({"Include these areas", "/m/a ONE"}), squish, bbs},
+      {"AREAS.BBS header of words 2", DosLines({"AreasBBS of Heron Point", "/m/a ONE"}), hpt, bbs},
+      {"squish: AreasBBS in capitals", "AREASBBS\tareas.bbs\t\n", hpt, sq},
+      {"squish: AreasBBS and a comment", "AreasBBS areas.bbs ; the echoes\n", hpt, sq},
       {"LF line ends", "Areas\n/msgs/a ONE\n", hpt, bbs},
   };
   for (const DetectCase& c : cases) EXPECT_EQ(DetectAreaListForm(c.head, c.log), c.form) << c.what;
@@ -240,6 +253,11 @@ TEST(ReadAreaList, EachForm) {
        DosLines({"EchoArea ONE /m/one", "commentChar ;", "EchoArea TWO passthrough ; was /m/two",
                  "; EchoArea OLD /m/old"}),
        LogFormat::kHpt, fido, {"ONE", "P:TWO"}, {"NETMAIL"}},
+      {"fidoconfig: lines continued",
+       DosLines({"NetmailArea NETMAIL /m/net", "EchoArea CONT \\", "    -b squish \\", "  -pass 2:1/2",
+                 "#echoarea OLD /m/old \\", "    -b squish", "localarea PERSONAL.MAIL /m/personal \\",
+                 "    -b squish", "EchoArea TAB /m/tab\t\\", "\tpassthrough", "EchoArea LAST \\"}),
+       LogFormat::kHpt, fido, {"NETMAIL", "P:CONT", "PERSONAL.MAIL", "TAB", "LAST"}, {"NETMAIL"}},
       {"squish.cfg",
        DosLines({"; Squish", "NetArea NETMAIL /m/net", "BadArea BAD_MSGS /m/bad", "DupeArea DUPES /m/dupes",
                  "EchoArea FIDO.CHAT /m/chat -$ 1:2/3", "EchoArea PASS /m/pass -0 1:2/3",
@@ -272,6 +290,57 @@ TEST(ReadAreaList, EachForm) {
     EXPECT_EQ(Tags(list), c.tags) << c.what;
     EXPECT_EQ(list.settings.netmail_tags, c.netmail) << c.what;
   }
+}
+
+// The same lines with each line end: LF, CR LF, CR, mixed, the last line without one.
+std::vector<std::pair<std::string, std::string>> WithEachLineEnd(std::initializer_list<std::string_view> lines) {
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const char* end : {"\n", "\r\n", "\r"}) {
+    std::string bytes;
+    for (std::string_view line : lines) bytes.append(line).append(end);
+    files.emplace_back(end, bytes);
+    bytes.resize(bytes.size() - std::string_view(end).size());
+    files.emplace_back(std::string(end) + " but the last", bytes);
+  }
+  std::string mixed;
+  const char* ends[] = {"\n", "\r\n", "\r"};
+  std::size_t i = 0;
+  for (std::string_view line : lines) mixed.append(line).append(ends[i++ % 3]);
+  files.emplace_back("mixed", mixed);
+  return files;
+}
+
+TEST(ReadAreaList, LineEnds) {
+  struct FormCase {
+    std::initializer_list<std::string_view> lines;
+    LogFormat log;
+    AreaListForm form;
+    Strings tags;
+  };
+  const FormCase cases[] = {
+      {{"# hpt", "NetmailArea NETMAIL /m/net", "", "EchoArea ONE /m/one", "EchoArea TWO passthrough"},
+       LogFormat::kHpt, AreaListForm::kFidoconfig, {"NETMAIL", "ONE", "P:TWO"}},
+      {{"; Squish", "NetArea NETMAIL /m/net", "", "EchoArea ONE /m/one", "EchoArea TWO /m/two -0"},
+       LogFormat::kSquish, AreaListForm::kSquishCfg, {"NETMAIL", "ONE", "P:TWO"}},
+      {{"; CrashMail", "NETMAIL \"NETMAIL\" 1:2/3 MSG n", "", "AREA \"ONE\" 1:2/3 MSG o", "AREA \"TWO\" 1:2/3"},
+       LogFormat::kCrashMail, AreaListForm::kCrashMailPrefs, {"NETMAIL", "ONE", "P:TWO"}},
+      {{"Heron Point", "/m/net NETMAIL", "", "/m/one ONE", "P TWO"}, LogFormat::kSbbsEcho, AreaListForm::kAreasBbs,
+       {"NETMAIL", "ONE", "P:TWO"}},
+  };
+  for (const FormCase& c : cases) {
+    for (const auto& [what, bytes] : WithEachLineEnd(c.lines)) {
+      ScratchDir dir;
+      const AreaList list = ReadAreaList(dir.Write("areas", bytes), c.log);
+      EXPECT_EQ(list.form, c.form) << what << ": " << bytes;
+      EXPECT_EQ(Tags(list), c.tags) << what << ": " << bytes;
+    }
+  }
+
+  // An included file has its own line ends.
+  ScratchDir dir;
+  dir.Write("main.cfg", "EchoArea A /m/a\ninclude more.cfg\nEchoArea C /m/c\n");
+  dir.Write("more.cfg", "EchoArea B1 /m/b1\rEchoArea B2 /m/b2\r\n");
+  EXPECT_EQ(Tags(ReadAreaList(dir.file("main.cfg"), LogFormat::kHpt)), (Strings{"A", "B1", "B2", "C"}));
 }
 
 TEST(ReadAreaList, LongLinesAreCut) {
@@ -360,6 +429,8 @@ TEST(ReadAreaList, SquishAreasBbs) {
   EXPECT_EQ(list.form, AreaListForm::kSquishCfg);
   EXPECT_EQ(Tags(list), (Strings{"NETMAIL", "FIDO.NET", "P:PASS.ECHO", "BAD"}));
   EXPECT_EQ(list.settings.netmail_tags, Strings{"NETMAIL"});
+  // The list's own name resolves ignoring letter case too.
+  EXPECT_EQ(Tags(ReadAreaList(dir.file("SQUISH/Squish.Cfg"), LogFormat::kSquish)), Tags(list));
 }
 
 }  // namespace
