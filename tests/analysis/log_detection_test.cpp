@@ -56,6 +56,14 @@ TEST(LogDetection, EachProcessorsLogs) {
       {"SBBSecho 2.31 exit line of another stamp",
        JoinLines({"Tue Jan 02 2016 05:49:40 Some text", "Tue Jan 02 2016 05:49:40 SBBSecho exiting with error level 0"}),
        LogFormat::kSbbsEcho},
+      {"MUTIL 1.12 run header",
+       JoinLines({"", "-----------------  MUTIL v1.12 A48 2023/01/15 Sat, May 10 2025 (loglevel 2)",
+                  "+ May 10 23:55:43  Startup using mutil.ini"}),
+       LogFormat::kMutil},
+      {"MUTIL 1.10 Startup line", JoinLines({"+ Nov 10 2013 14:30 => Startup using mutil.ini"}), LogFormat::kMutil},
+      {"Squish Begin line",
+       JoinLines({"", "+ 10 May 23:55:43 SQSH Begin, Squish/386 v1.11 (mem=312K - main=1A2B:0000)"}),
+       LogFormat::kSquish},
       // Logs cut by rotation, without their markers: the line patterns.
       {"hpt mid-run", JoinLines({"4 05:51:06  echo area OTHER.ECHO - 1 msgs", "1 05:51:06  End tossing",
                                  "1 05:51:06  End", ""}),
@@ -72,6 +80,12 @@ TEST(LogDetection, EachProcessorsLogs) {
        JoinLines({"12/22/26 05:49:41 Imported:     4 msgs total", "12/22/26 05:49:42 Sending packet (a.pkt, 1.0KB)",
                   "12/22/26 05:49:42 some other text"}),
        LogFormat::kSbbsEcho},
+      {"MUTIL 1.12 mid-run", JoinLines({"+ May 10 23:55:50  Results: Total 3 echo 1 net 0 dupe",
+                                        "+ May 10 23:55:51  Shutdown Normal (0)"}),
+       LogFormat::kMutil},
+      {"Squish mid-run", JoinLines({": 10 May 23:55:44 SQSH    FIDO.TALK      (Toss=0003  Sent=0000  Dupe=0001)",
+                                    "+ 10 May 23:56:01 SQSH End.  Toss=3 (3/s), sent=0 (0/s), mem=300K"}),
+       LogFormat::kSquish},
       // More than half of the lines, of the first 50 non-empty ones.
       {"hpt in 2 of 3 lines", JoinLines({"1 05:51:06  Start", "noise", "1 05:51:06  End"}), LogFormat::kHpt},
       {"hpt in 26 of the first 50", Repeated("1 05:51:06  Start", 26) + Repeated("noise", 24) + Repeated("noise", 100),
@@ -109,7 +123,9 @@ TEST(LogDetection, SorrelLogsStaySorrel) {
       {"a marker past 64 KiB", Repeated(std::string(99, 'n'), 700, "\r\n") + hpt_header},
       {"the other processors' markers after START TIME",
        "START TIME 04:30 03/01/1993\r\n- 22-Dec-26 05:49:40 CrashMail II 1.7 started successfully!\r\n"
-       "2026-12-22 05:49:40 SBBSecho (PID 1) exiting with error level 0\r\n"},
+       "2026-12-22 05:49:40 SBBSecho (PID 1) exiting with error level 0\r\n"
+       "-----------------  MUTIL v1.12 A48 2023/01/15 Sat, May 10 2025 (loglevel 2)\r\n"
+       "+ 10 May 23:55:43 SQSH Begin, Squish v1.11 (mem=312K - main=1A2B:0000)\r\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(DetectLogFormat(c.log), LogFormat::kSorrel) << c.what;
   // The same START TIME line test as the Sorrel scan's: the first ten characters in capitals,
@@ -124,6 +140,8 @@ TEST(LogDetection, FormatOfEachReadersFormat) {
   EXPECT_EQ(FormatOf(LogFormat::kHpt).format, LogFormat::kHpt);
   EXPECT_EQ(FormatOf(LogFormat::kCrashMail).format, LogFormat::kCrashMail);
   EXPECT_EQ(FormatOf(LogFormat::kSbbsEcho).format, LogFormat::kSbbsEcho);
+  EXPECT_EQ(FormatOf(LogFormat::kMutil).format, LogFormat::kMutil);
+  EXPECT_EQ(FormatOf(LogFormat::kSquish).format, LogFormat::kSquish);
   EXPECT_THROW(FormatOf(LogFormat::kSorrel), std::invalid_argument);
 }
 
