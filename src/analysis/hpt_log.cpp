@@ -119,24 +119,30 @@ class HptLines final : public ProcessorLines {
     if (ReadHeader(line, date)) out.Session(date ? &*date : nullptr);
   }
 
-  // The toss block's statistics and area lines, told apart by their last words.
+  // The toss block's statistics and area lines, told apart by their last words: the last one
+  // or two decide whether the six are read.
   static void TossLine(std::string_view line, ProcessorOutput& out) {
-    const LastWords<6> last(line);
-    if (last.count < 6) return;
-    const auto& w = last.words;
-    if (w[0] == "msgs") {
+    const LastWords<2> end(line);
+    if (end.count < 2) return;
+    if (end.words[0] == "msgs") {
       // kind "area" T "-" N "msgs"
-      if (w[2] != "-" || w[4] != "area") return;
+      const LastWords<6> last(line);
+      const auto& w = last.words;
+      if (last.count < 6 || w[2] != "-" || w[4] != "area") return;
       if (w[5] != "echo" && w[5] != "netmail" && w[5] != "local") return;
       if (const std::optional<std::int32_t> n = ReadCount(w[1], out)) {
         out.AddTossed(*n);
         out.AddArea(w[3], *n);
       }
-    } else if (w[1] == "CC:") {
-      if (w[3] != "echoMail:" || w[5] != "netMail:") return;
+    } else if (end.words[1] == "CC:") {
+      const LastWords<6> last(line);
+      const auto& w = last.words;
+      if (last.count < 6 || w[3] != "echoMail:" || w[5] != "netMail:") return;
       if (const std::optional<std::int32_t> n = ReadCount(w[4], out)) out.AddNetmail(*n);
-    } else if (w[1] == "exported:") {
-      if (w[3] != "passthru:" || w[5] != "dupe:") return;
+    } else if (end.words[1] == "exported:") {
+      const LastWords<6> last(line);
+      const auto& w = last.words;
+      if (last.count < 6 || w[3] != "passthru:" || w[5] != "dupe:") return;
       if (const std::optional<std::int32_t> n = ReadCount(w[4], out)) out.AddDuplicates(*n);
     }
   }
