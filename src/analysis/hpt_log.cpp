@@ -79,8 +79,8 @@ bool TwoDigits(std::string_view s, std::size_t at) {
   return (IsDigit(s[at]) || s[at] == ' ') && IsDigit(s[at + 1]);
 }
 
-// "K HH:MM:SS  text" (hpt's default stamp; hpt of 1998 wrote "HH.MM.SS", the hour or minute
-// of one digit after a blank).
+// "K HH:MM:SS  text" (hpt's default stamp and its blank, then the blank before the text; hpt
+// of 1998 wrote "HH.MM.SS", the hour or minute of one digit after a blank).
 bool HptLine(std::string_view line) {
   if (line.size() < 13) return false;
   const char key = line[0];
@@ -88,7 +88,7 @@ bool HptLine(std::string_view line) {
   if (!key_ok || line[1] != ' ') return false;
   if (!TwoDigits(line, 2) || !TwoDigits(line, 5) || !TwoDigits(line, 8)) return false;
   if (line[4] != line[7] || (line[4] != ':' && line[4] != '.')) return false;
-  return line[10] == ' ' && line[11] == ' ' && !IsBlank(line[12]);
+  return line[10] == ' ' && line[11] == ' ';  // the statistics' texts begin with blanks too
 }
 
 class HptLines final : public ProcessorLines {

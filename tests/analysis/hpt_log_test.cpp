@@ -240,7 +240,7 @@ TEST(HptLog, MarkerAndLinePattern) {
   EXPECT_TRUE(kHptFormat.line_pattern("E 05:51:47  Areas summary:"));
   EXPECT_TRUE(kHptFormat.line_pattern("7 16. 6.25  pkt: c:\\fido\\in\\0001.pkt"));
   EXPECT_FALSE(kHptFormat.line_pattern("1 05:51:06 Start"));
-  EXPECT_FALSE(kHptFormat.line_pattern("1 05:51:06   Start"));
+  EXPECT_TRUE(kHptFormat.line_pattern("4 05:51:06       arc:     0   netMail:    1   echoMail:     3         CC:     0"));
   EXPECT_FALSE(kHptFormat.line_pattern("START TIME 04:30 03/01/1993"));
   EXPECT_FALSE(kHptFormat.line_pattern("= 22-Dec-26 05:49:40 Area NETMAIL -- 1 messages"));
 }

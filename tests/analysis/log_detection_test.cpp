@@ -68,6 +68,13 @@ TEST(LogDetection, EachProcessorsLogs) {
       {"hpt mid-run", JoinLines({"4 05:51:06  echo area OTHER.ECHO - 1 msgs", "1 05:51:06  End tossing",
                                  "1 05:51:06  End", ""}),
        LogFormat::kHpt},
+      {"hpt mid-run in its statistics",
+       JoinLines({"4 05:51:06       arc:     0   netMail:    1   echoMail:     3         CC:     0",
+                  "4 05:51:06     pkt's:     4      dupe:    0   passthru:     0   exported:     3",
+                  "4 05:51:06      msgs:     4       bad:    0      saved:     3      empty:     0",
+                  "4 05:51:06     Input:  2000.00 mails/sec        Output:  1500.00 mails/sec",
+                  "4 05:51:06              623.54 kb/sec"}),
+       LogFormat::kHpt},
       {"CrashMail mid-run", JoinLines({"= 22-Dec-26 05:49:40 Area TESTAREA -- 1 messages",
                                        "- 22-Dec-26 05:49:40 CrashMail end"}),
        LogFormat::kCrashMail},
@@ -133,6 +140,48 @@ TEST(LogDetection, SorrelLogsStaySorrel) {
   EXPECT_EQ(DetectLogFormat("ST\x83RT TIME 04:30\r\n" + hpt_header), LogFormat::kSorrel);
   // Without the START TIME line, that header decides.
   EXPECT_EQ(DetectLogFormat(hpt_header + sorrel), LogFormat::kHpt);
+}
+
+// No processor's marker or line pattern takes another processor's lines.
+TEST(LogDetection, EachLineIsOneProcessors) {
+  struct Case {
+    LogFormat format;
+    std::string_view line;
+  } const cases[] = {
+      {LogFormat::kHpt, "----------  Tue 22 Dec 2026, hpt/lnx 1.9 2024-03-02"},
+      {LogFormat::kHpt, "1 05:51:06  Start"},
+      {LogFormat::kHpt, "D 05:51:47      exported:    1"},
+      {LogFormat::kCrashMail, "- 22-Dec-26 05:49:40 CrashMail II 1.7 started successfully!"},
+      {LogFormat::kCrashMail, "+ 22-Dec-26 05:49:40 Exporting message #12 from \"Sysop\" to \"All\" in TESTAREA"},
+      {LogFormat::kSbbsEcho, "2026-12-22 05:49:40 SBBSecho (PID 4242) exiting with error level 0"},
+      {LogFormat::kSbbsEcho, "2026-12-22 05:49:40 Imported:     4 msgs total"},
+      {LogFormat::kSbbsEcho, "12/22/26 05:49:40 Sending packet (6b2a0fc6.pkt, 0.9KB) from 1:2/4 to 1:2/3"},
+      {LogFormat::kMutil, "-----------------  MUTIL v1.12 A48 2023/01/15 Sat, May 10 2025 (loglevel 2)"},
+      {LogFormat::kMutil, "+ May 10 23:55:43  Startup using mutil.ini"},
+      {LogFormat::kMutil, "+ Nov 10 2013 14:30 => Startup using mutil.ini"},
+      {LogFormat::kSquish, "+ 10 May 23:55:43 SQSH Begin, Squish v1.11 (mem=312K - main=1A2B:0000)"},
+      {LogFormat::kSquish, ": 10 May 23:55:44 SQSH    FIDO.TALK      (Toss=0003  Sent=0000  Dupe=0001)"},
+  };
+  for (const Case& c : cases) {
+    for (const ProcessorFormat* format : ProcessorFormats()) {
+      if (format->format == c.format) {
+        EXPECT_TRUE(format->strong_marker(c.line) || format->line_pattern(c.line)) << c.line;
+      } else {
+        EXPECT_FALSE(format->strong_marker(c.line)) << SettingName(format->format) << ": " << c.line;
+        EXPECT_FALSE(format->line_pattern(c.line)) << SettingName(format->format) << ": " << c.line;
+      }
+    }
+  }
+  // Nor a line of the samples.
+  for (const char* sample : {"hpt-1.9.0-default.log", "crashmail-1.7-loglevel3.log"}) {
+    const std::string text = FileText(std::string(VARNEX_TEST_DATA "/analysis/mail_processors/") + sample);
+    for (const std::string_view line : testing::LogLines(text)) {
+      int formats = 0;
+      for (const ProcessorFormat* format : ProcessorFormats())
+        formats += format->strong_marker(line) || format->line_pattern(line) ? 1 : 0;
+      EXPECT_LE(formats, 1) << line;
+    }
+  }
 }
 
 TEST(LogDetection, FormatOfEachReadersFormat) {
