@@ -122,6 +122,9 @@ class HptLines final : public ProcessorLines {
   // The toss block's statistics and area lines, told apart by their last words: the last one
   // or two decide whether the six are read.
   static void TossLine(std::string_view line, ProcessorOutput& out) {
+    // An area line ends in "msgs", a statistics line in a number (hpt writes "%d" there).
+    const char last_character = line.back();
+    if (last_character != 's' && !IsDigit(last_character)) return;
     const LastWords<2> end(line);
     if (end.count < 2) return;
     if (end.words[0] == "msgs") {
