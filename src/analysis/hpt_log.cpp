@@ -79,8 +79,8 @@ bool TwoDigits(std::string_view s, std::size_t at) {
   return (IsDigit(s[at]) || s[at] == ' ') && IsDigit(s[at + 1]);
 }
 
-// "K HH:MM:SS  text" (hpt's default stamp; hpt of 1998 wrote "HH.MM.SS", the hour or minute
-// of one digit after a blank).
+// "K HH:MM:SS  text" (hpt's default stamp and its blank, then the blank before the text; hpt
+// of 1998 wrote "HH.MM.SS", the hour or minute of one digit after a blank).
 bool HptLine(std::string_view line) {
   if (line.size() < 13) return false;
   const char key = line[0];
@@ -88,7 +88,7 @@ bool HptLine(std::string_view line) {
   if (!key_ok || line[1] != ' ') return false;
   if (!TwoDigits(line, 2) || !TwoDigits(line, 5) || !TwoDigits(line, 8)) return false;
   if (line[4] != line[7] || (line[4] != ':' && line[4] != '.')) return false;
-  return line[10] == ' ' && line[11] == ' ' && !IsBlank(line[12]);
+  return line[10] == ' ' && line[11] == ' ';  // the statistics' texts begin with blanks too
 }
 
 class HptLines final : public ProcessorLines {
@@ -120,24 +120,33 @@ class HptLines final : public ProcessorLines {
     if (ReadHeader(line, date)) out.Session(date ? &*date : nullptr);
   }
 
-  // The toss block's statistics and area lines, told apart by their last words.
+  // The toss block's statistics and area lines, told apart by their last words: the last one
+  // or two decide whether the six are read.
   static void TossLine(std::string_view line, ProcessorOutput& out) {
-    const LastWords<6> last(line);
-    if (last.count < 6) return;
-    const auto& w = last.words;
-    if (w[0] == "msgs") {
+    // An area line ends in "msgs", a statistics line in a number (hpt writes "%d" there).
+    const char last_character = line.back();
+    if (last_character != 's' && !IsDigit(last_character)) return;
+    const LastWords<2> end(line);
+    if (end.count < 2) return;
+    if (end.words[0] == "msgs") {
       // kind "area" T "-" N "msgs"
-      if (w[2] != "-" || w[4] != "area") return;
+      const LastWords<6> last(line);
+      const auto& w = last.words;
+      if (last.count < 6 || w[2] != "-" || w[4] != "area") return;
       if (w[5] != "echo" && w[5] != "netmail" && w[5] != "local") return;
       if (const std::optional<std::int32_t> n = ReadCount(w[1], out)) {
         out.AddTossed(*n);
         out.AddArea(w[3], *n);
       }
-    } else if (w[1] == "CC:") {
-      if (w[3] != "echoMail:" || w[5] != "netMail:") return;
+    } else if (end.words[1] == "CC:") {
+      const LastWords<6> last(line);
+      const auto& w = last.words;
+      if (last.count < 6 || w[3] != "echoMail:" || w[5] != "netMail:") return;
       if (const std::optional<std::int32_t> n = ReadCount(w[4], out)) out.AddNetmail(*n);
-    } else if (w[1] == "exported:") {
-      if (w[3] != "passthru:" || w[5] != "dupe:") return;
+    } else if (end.words[1] == "exported:") {
+      const LastWords<6> last(line);
+      const auto& w = last.words;
+      if (last.count < 6 || w[3] != "passthru:" || w[5] != "dupe:") return;
       if (const std::optional<std::int32_t> n = ReadCount(w[4], out)) out.AddDuplicates(*n);
     }
   }

@@ -1,4 +1,5 @@
-// The processors other than Sorrel, in the order detection tries them.
+// The processors other than Sorrel, in the order detection tries them (no two of their
+// markers or line patterns match the same line).
 
 #include <stdexcept>
 

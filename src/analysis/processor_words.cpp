@@ -100,7 +100,7 @@ std::optional<SessionDate> DateFromDigit(std::string_view text, std::size_t at) 
 }
 
 // Mon DD [YYYY] at at (a day of one digit may stand after a second blank; ", " may stand
-// before the year).
+// before the year, or the time of day as strftime's %c writes it).
 std::optional<SessionDate> DateFromMonth(std::string_view text, std::size_t at) {
   if (at > 0 && IsLetter(text[at - 1])) return std::nullopt;
   const int month = MonthNumber(text.substr(at, 3));
@@ -116,6 +116,14 @@ std::optional<SessionDate> DateFromMonth(std::string_view text, std::size_t at) 
   if (Before(text, year_at, ' ')) {
     const Number year = DigitsAt(text, year_at + 1, 4, 4);
     if (year.length == 4 && YearEnds(text, year_at + 5)) return Checked(year.value, month, day.value);
+    // The C library's own form (strftime's %c): "Mon DD HH:MM:SS YYYY".
+    std::size_t time_end = year_at + 1;
+    while (time_end < text.size() && (IsDigit(text[time_end]) || text[time_end] == ':')) ++time_end;
+    const std::string_view time = text.substr(year_at + 1, time_end - year_at - 1);
+    if (time.size() >= 4 && time.find(':') != std::string_view::npos && Before(text, time_end, ' ')) {
+      const Number after_time = DigitsAt(text, time_end + 1, 4, 4);
+      if (after_time.length == 4 && YearEnds(text, time_end + 5)) return Checked(after_time.value, month, day.value);
+    }
   }
   return Checked(0, month, day.value);
 }
@@ -138,7 +146,6 @@ bool IsWeekday(std::string_view three) {
 std::int16_t FullYear(int two_digits) {
   return static_cast<std::int16_t>(two_digits >= 80 && two_digits <= 99 ? 1900 + two_digits : 2000 + two_digits);
 }
-
 
 std::string_view Trim(std::string_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);

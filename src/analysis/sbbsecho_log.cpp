@@ -113,10 +113,13 @@ class SbbsEchoLines final : public ProcessorLines {
  public:
   void Line(std::string_view line, ProcessorOutput& out) override {
     // The figure words "Imported:", "Exported:", "Duplicate:" each end in ": "; the stamp's
-    // colons are followed by digits.
+    // colons are followed by digits, so the search starts after a stamp of the usual looks.
+    // The stamp being whatever LogTimeFormat makes, no column is fixed: the colons are found
+    // with memchr, and a line without a figure word is then searched once more for the 'x'
+    // of "exiting".
     const char* const begin = line.data();
     const char* const end = begin + line.size();
-    for (const char* c = begin; c != end;) {
+    for (const char* c = begin + StampLength(line); c != end;) {
       c = static_cast<const char*>(std::memchr(c, ':', static_cast<std::size_t>(end - c)));
       if (c == nullptr) break;
       const std::size_t at = static_cast<std::size_t>(c - begin);
@@ -144,15 +147,18 @@ class SbbsEchoLines final : public ProcessorLines {
       const Split count = FirstWord(after);
       const Split msgs = FirstWord(count.rest);
       if (msgs.word != "msgs") return false;
-      const Split next = FirstWord(msgs.rest);
-      if (next.word == "total") {
+      std::string_view next = msgs.rest;
+      while (!next.empty() && IsBlank(next.front())) next.remove_prefix(1);
+      if (FirstWord(next).word == "total") {
         if (const auto n = ReadCount(count.word, out)) out.AddTossed(*n);
         return true;
       }
       // "CODE <- TAG" (the code right-aligned, perhaps empty)
-      const Split arrow = next.word == "<-" ? next : FirstWord(next.rest);
-      if (arrow.word != "<-") return false;
-      const std::string_view tag = FirstWord(arrow.rest).word;
+      const std::size_t arrow = next.find("<- ");
+      if (arrow == std::string_view::npos) return false;
+      const std::string_view code = Trim(next.substr(0, arrow));
+      if (code.find_first_of(" \t") != std::string_view::npos) return false;
+      const std::string_view tag = FirstWord(next.substr(arrow + 3)).word;
       if (tag.empty()) return false;
       if (const auto n = ReadCount(count.word, out)) out.AddArea(tag, *n);
       return true;

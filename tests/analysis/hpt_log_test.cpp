@@ -80,6 +80,9 @@ TEST(HptLog, LinesAndTheirFigures) {
       {"4 05:51:06       arc:     0   netMail:    ?   echoMail:     3         CC:     0", {.malformed = {"?"}}},
       {"4 05:51:12     pkt's:     1      dupe:   1.5   passthru:     0   exported:     3", {.malformed = {"1.5"}}},
       {"D 05:51:47      exported:    l", {.malformed = {"l"}}},
+      // hpt writes a number at the end of its statistics lines: a line that ends otherwise is
+      // none of them.
+      {"4 05:51:06       arc:     0   netMail:    1   echoMail:     3         CC:     ?", {}},
       // Lines too short or of other texts.
       {"4 05:51:06  echo area - 2 msgs", {}},
       {"4 05:51:06  echo area TEST.ECHO 2 msgs", {}},
@@ -240,7 +243,7 @@ TEST(HptLog, MarkerAndLinePattern) {
   EXPECT_TRUE(kHptFormat.line_pattern("E 05:51:47  Areas summary:"));
   EXPECT_TRUE(kHptFormat.line_pattern("7 16. 6.25  pkt: c:\\fido\\in\\0001.pkt"));
   EXPECT_FALSE(kHptFormat.line_pattern("1 05:51:06 Start"));
-  EXPECT_FALSE(kHptFormat.line_pattern("1 05:51:06   Start"));
+  EXPECT_TRUE(kHptFormat.line_pattern("4 05:51:06       arc:     0   netMail:    1   echoMail:     3         CC:     0"));
   EXPECT_FALSE(kHptFormat.line_pattern("START TIME 04:30 03/01/1993"));
   EXPECT_FALSE(kHptFormat.line_pattern("= 22-Dec-26 05:49:40 Area NETMAIL -- 1 messages"));
 }

@@ -90,6 +90,9 @@ TEST(ProcessorWords, DatesOfTheUsualStamps) {
       {"Dec 24 19:33:45", SessionDate{0, 12, 24}},
       {"Dec  8 2026 19:33", SessionDate{2026, 12, 8}},
       {"Dec 24, 2026", SessionDate{2026, 12, 24}},
+      {"Thu Dec 24 19:33:45 2026", SessionDate{2026, 12, 24}},  // strftime's %c
+      {"Thu Dec  4 19:33 2026 ", SessionDate{2026, 12, 4}},
+      {"Dec 24 19:33:45 20261", SessionDate{0, 12, 24}},
       {"May 10 23:55:43", SessionDate{0, 5, 10}},
       {"19:33:45 ", std::nullopt},
       {"Dec 19:33", std::nullopt},
