@@ -139,9 +139,6 @@ std::int16_t FullYear(int two_digits) {
   return static_cast<std::int16_t>(two_digits >= 80 && two_digits <= 99 ? 1900 + two_digits : 2000 + two_digits);
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
 std::string_view Trim(std::string_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
   while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
