@@ -34,13 +34,13 @@ namespace {
 
 using processor_words::FindUsualDate;
 using processor_words::FirstWord;
+using processor_words::IsBlank;
+using processor_words::IsDigit;
 using processor_words::MonthNumber;
 using processor_words::ReadCount;
 using processor_words::Split;
 
-// The word helpers' tests, inline: they run on every line.
-inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+// Trim, inline: it runs on the commonest figure line.
 inline std::string_view Trim(std::string_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
   while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);

@@ -32,12 +32,10 @@
 namespace varnex {
 namespace {
 
+using processor_words::IsBlank;
+using processor_words::IsDigit;
 using processor_words::MonthNumber;
 using processor_words::ReadCount;
-
-// The word helpers' tests, inline: they run on every line.
-inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && std::memcmp(text.data(), prefix.data(), prefix.size()) == 0;
