@@ -105,6 +105,7 @@ class CrashMailLines final : public ProcessorLines {
   }
   bool Synchronizes(std::string_view) const override { return true; }
   std::unique_ptr<ProcessorLines> Fresh() const override { return std::make_unique<CrashMailLines>(settings_); }
+  std::unique_ptr<ProcessorLines> Clone() const override { return std::make_unique<CrashMailLines>(*this); }
 
  private:
   // "T -- N messages" or "T -- N messages (D dupes)".

@@ -112,6 +112,7 @@ class HptLines final : public ProcessorLines {
   }
   bool Synchronizes(std::string_view) const override { return true; }
   std::unique_ptr<ProcessorLines> Fresh() const override { return std::make_unique<HptLines>(); }
+  std::unique_ptr<ProcessorLines> Clone() const override { return std::make_unique<HptLines>(*this); }
 
  private:
   static void Header(std::string_view line, ProcessorOutput& out) {

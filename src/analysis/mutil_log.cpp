@@ -217,6 +217,8 @@ class MutilLines final : public ProcessorLines {
 
   std::unique_ptr<ProcessorLines> Fresh() const override { return std::make_unique<MutilLines>(); }
 
+  std::unique_ptr<ProcessorLines> Clone() const override { return std::make_unique<MutilLines>(*this); }
+
  private:
   // "<n> to <base>": one message for the base, named by the rest of the line.
   static void AddedMessage(std::string_view rest, ProcessorOutput& out) {

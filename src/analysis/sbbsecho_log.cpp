@@ -131,6 +131,7 @@ class SbbsEchoLines final : public ProcessorLines {
   }
   bool Synchronizes(std::string_view) const override { return true; }
   std::unique_ptr<ProcessorLines> Fresh() const override { return std::make_unique<SbbsEchoLines>(); }
+  std::unique_ptr<ProcessorLines> Clone() const override { return std::make_unique<SbbsEchoLines>(*this); }
 
  private:
   // The word ending at the colon at colon (preceded by a blank or the line's start), and the

@@ -151,6 +151,8 @@ class SquishLines final : public ProcessorLines {
 
   std::unique_ptr<ProcessorLines> Fresh() const override { return std::make_unique<SquishLines>(settings_); }
 
+  std::unique_ptr<ProcessorLines> Clone() const override { return std::make_unique<SquishLines>(*this); }
+
  private:
   // "End.  Toss=T (…/s), sent=S (…/s), mem=…K".
   static void EndLine(std::string_view text, ProcessorOutput& out) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/log_format.h"
 #include "driver/run.h"
 #include "files/io_error.h"
 #include "files/posix_io.h"
@@ -19,6 +20,13 @@ int main(int argc, char** argv) {
   varnex::OpenClosedStandardDescriptors();
   // A closed standard output is a failed console write, reported like any other.
   std::signal(SIGPIPE, SIG_IGN);
+  // A format setting that names no format is a usage error, before anything is shown or counted.
+  const varnex::FormatSetting format = varnex::ReadFormatSetting();
+  if (!format.valid) {
+    std::fprintf(stderr, "VARNEX: %s must be one of sorrel, hpt, crashmail, sbbsecho, mutil, squish (or empty)\n",
+                 std::string(varnex::kLogFormatVariable).c_str());
+    return 64;
+  }
   std::vector<std::string> arguments;
   for (int i = 1; i < argc; ++i) arguments.emplace_back(std::string(argv[i]).substr(0, 255));
 
@@ -27,7 +35,7 @@ int main(int argc, char** argv) {
     // The console gives the terminal back when it goes, before anything below is printed.
     varnex::Console console(varnex::MakeProcessBackend());
     try {
-      exit_code = varnex::RunVarnex(console, arguments);
+      exit_code = varnex::RunVarnex(console, arguments, format.format);
     } catch (const varnex::ProgramEnd& end) {
       exit_code = end.exit_code;  // an end the program chose: what it wrote last is shown
     }

@@ -2,8 +2,14 @@
 
 #include "screen/program_end.h"
 
+#include "analysis/area_lists.h"
 #include "analysis/area_table.h"
+#include "analysis/log_detection.h"
+#include "analysis/log_file.h"
+#include "analysis/log_format.h"
 #include "analysis/log_scanner.h"
+#include "analysis/processor_lines.h"
+#include "analysis/processor_scan.h"
 #include "config/config_block.h"
 #include "config/config_dialog.h"
 #include "config/exe_patcher.h"
@@ -30,6 +36,9 @@ namespace {
 // The records of one run, owned here and handed to each step.
 struct RunState {
   RunOptions options;
+  std::optional<LogFormat> forced_format;  // VARNEX_LOG_FORMAT
+  LogFormat format = LogFormat::kSorrel;   // the log's, found before the areas file is read
+  ProcessorSettings settings;              // what a processor's area list tells its reader
   AreaTable areas;
   RunTotals totals;
   SessionCounters session;
@@ -90,13 +99,43 @@ void CheckInputFiles(Console& console, const ConfigBlock& config) {
   EndProgram();
 }
 
-std::unique_ptr<TextFileReader> OpenLog(Console& console, const ConfigBlock& config) {
+// Sorrel's log ends its lines at CR; the other processors' at LF, CR LF or CR.
+LineEnds LineEndsOf(LogFormat format) { return format == LogFormat::kSorrel ? LineEnds::kCr : LineEnds::kAny; }
+
+// The log's processor, from the log's first bytes (or as VARNEX_LOG_FORMAT forces it). A log
+// that cannot be read here is taken for Sorrel's: opening it later reports why.
+void FindLogFormat(const ConfigBlock& config, RunState& run) {
+  if (run.forced_format) {
+    run.format = *run.forced_format;
+    return;
+  }
+  run.format = LogFormat::kSorrel;
+  if (!FileExists(config.LogFileName.view())) return;
+  try {
+    run.format = DetectLogFormat(ReadLogHead(config.LogFileName.view()));
+  } catch (const IoError&) {
+  }
+}
+
+// The areas: for Sorrel's log AREAS.BBS as always; for another processor's log the areas file
+// may be that processor's own list, which may name the netmail areas too.
+void ReadAreas(const ConfigBlock& config, RunState& run) {
+  if (run.format == LogFormat::kSorrel) {
+    run.areas.ReadAreasFile(config.AreasFileName.view());
+    return;
+  }
+  AreaList list = ReadAreaList(config.AreasFileName.view(), run.format);
+  run.areas.DefineAreas(list.areas);
+  run.settings = std::move(list.settings);
+}
+
+std::unique_ptr<TextFileReader> OpenLog(Console& console, const ConfigBlock& config, LogFormat format) {
   if (!FileExists(config.LogFileName.view())) {
     console.ClearScreen();
     console.WriteLine("Bad path to log file. \"Run VARNEX /C\"");
     EndProgram();
   }
-  return std::make_unique<TextFileReader>(config.LogFileName.view());
+  return OpenLogFile(config.LogFileName.view(), LineEndsOf(format));
 }
 
 void ScanWithProgress(Console& console, WindowSet& windows, TextFileReader& log, RunState& run) {
@@ -108,12 +147,15 @@ void ScanWithProgress(Console& console, WindowSet& windows, TextFileReader& log,
   console.SetForeground(kYellow);
   console.WriteLine();
   console.WriteLine();
-  console.Write(CenterText("Scanning Sorrel! log file", 61));
+  console.Write(CenterText("Scanning " + std::string(ProcessorName(run.format)) + "! log file", 61));
   LiveScanSink messages(console);
   // The title screen and the progress window are seen before the scan begins, and its last
   // messages before the window goes.
   console.Flush();
-  ScanLog(log, run.totals, run.session, run.areas, messages);
+  if (run.format == LogFormat::kSorrel)
+    ScanLog(log, run.totals, run.session, run.areas, messages);
+  else
+    ScanProcessorLog(FormatOf(run.format), run.settings, log, run.totals, run.areas, messages);
   console.Flush();
   console.Poll();
   DestroyWindow(windows.progress);
@@ -125,9 +167,10 @@ void RunSequence(Console& console, RunState& run, ConfigBlock& config) {
   ClearCounters(run.totals, run.session);
   // The cleared screen is seen before the areas file is read (also when reading it fails).
   console.Flush();
-  run.areas.ReadAreasFile(config.AreasFileName.view());
+  FindLogFormat(config, run);
+  ReadAreas(config, run);
   console.Poll();
-  std::unique_ptr<TextFileReader> log = OpenLog(console, config);
+  std::unique_ptr<TextFileReader> log = OpenLog(console, config, run.format);
 
   WindowSet windows = CreateWindows(console);
   console.FillRegion(1, 2, 80, console.rows() - 1, 176, 0x07);
@@ -138,7 +181,8 @@ void RunSequence(Console& console, RunState& run, ConfigBlock& config) {
   std::unique_ptr<DisplayFile> display = CreateDisplayFile(config.OutputFileName.view());
   console.Poll();
   if (!run.options.conference_only)
-    WriteActivitySummary(console, *windows.summary, *display, run.totals, run.areas, config, run.options);
+    WriteActivitySummary(console, *windows.summary, *display, run.totals, run.areas, config, run.options,
+                         ProcessorName(run.format));
   DestroyWindow(windows.summary);
   console.Poll();
   if (!run.options.summary_only) WriteConferenceActivity(console, *windows.conference, *display, run.areas, run.options);
@@ -154,9 +198,10 @@ void RunSequence(Console& console, RunState& run, ConfigBlock& config) {
 
 }  // namespace
 
-int RunVarnex(Console& console, const std::vector<std::string>& arguments) {
+int RunVarnex(Console& console, const std::vector<std::string>& arguments, std::optional<LogFormat> forced_format) {
   ConfigBlock& config = Config();
   RunState run;
+  run.forced_format = forced_format;
   StartUp(console, config);
   ReadCommandLine(console, arguments, run, config);
   CheckInputFiles(console, config);

@@ -20,7 +20,8 @@ constexpr std::size_t kWriteBuffer = 64 * 1024;
 
 // The block is followed by the padding that its lines get; it is cleared once, so that loads
 // past the file's bytes never see undefined memory.
-TextFileReader::TextFileReader(std::string_view name) : name_(name), block_(kBlockSize + kLinePadding) {
+TextFileReader::TextFileReader(std::string_view name, LineEnds ends)
+    : name_(name), ends_(ends), block_(kBlockSize + kLinePadding) {
   fd_ = OpenRegularFile(ResolveName(name).c_str(), O_RDONLY);
   if (fd_ < 0) throw IoError(errno, name_);
   // Read up to the size found now: a writer that never stops would keep the read going.
@@ -30,8 +31,12 @@ TextFileReader::TextFileReader(std::string_view name) : name_(name), block_(kBlo
   source_ = &opened_;
 }
 
-TextFileReader::TextFileReader(ByteSource& source, std::string_view name, std::size_t block_size)
-    : name_(name), source_(&source), block_size_(block_size < 1 ? 1 : block_size), block_(block_size_ + kLinePadding) {}
+TextFileReader::TextFileReader(ByteSource& source, std::string_view name, std::size_t block_size, LineEnds ends)
+    : name_(name),
+      source_(&source),
+      block_size_(block_size < 1 ? 1 : block_size),
+      ends_(ends),
+      block_(block_size_ + kLinePadding) {}
 
 TextFileReader::~TextFileReader() {
   if (fd_ >= 0) ::close(fd_);
@@ -106,16 +111,16 @@ std::string_view TextFileReader::ReadLineSlow() {
     if (pos_ == end_ && !Fill()) break;  // the end of the file ends the line
     if (pos_ == stop_) break;            // so does a code 26
     const char* first = block_.data() + pos_;
-    const void* found = std::memchr(first, kCr, stop_ - pos_);
-    const std::size_t piece =
-        found ? static_cast<std::size_t>(static_cast<const char*>(found) - first) : stop_ - pos_;
+    const char* found = FindLineEnd(first, stop_ - pos_);
+    const std::size_t piece = found ? static_cast<std::size_t>(found - first) : stop_ - pos_;
     // Past the first 255 characters the line is skipped up to its end.
     const std::size_t take = std::min(piece, kMaxLine - length);
     std::memcpy(carry_.data() + length, first, take);
     length += take;
     pos_ += piece;
     if (found) {
-      ConsumeCr(pos_);
+      if (*found == kCr) ConsumeCr(pos_);
+      else ++pos_;  // an LF, with LineEnds::kAny
       break;
     }
   }

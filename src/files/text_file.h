@@ -1,8 +1,10 @@
 #pragma once
 // DOS-style text files. Reading: a line ends at CR (13); an LF (10) directly after a CR is
 // skipped; an LF alone does not end a line; code 26 ends the file; a line longer than 255
-// characters is cut to its first 255 and the rest of it is skipped. Writing: every line ends
-// with CR LF. Failures raise IoError with errno and the file's name.
+// characters is cut to its first 255 and the rest of it is skipped. A reader may be told at
+// construction to end lines at LF, CR LF or CR instead (the files of programs written for
+// Unix), everything else the same. Writing: every line ends with CR LF. Failures raise
+// IoError with errno and the file's name.
 
 #include <algorithm>
 #include <array>
@@ -23,6 +25,12 @@
 
 namespace varnex {
 
+// Where a reader's lines end.
+enum class LineEnds : std::uint8_t {
+  kCr,   // at CR; an LF right after a CR is skipped; an LF alone is a character of the line
+  kAny,  // at LF, at CR LF (one line end) or at CR
+};
+
 class TextFileReader {
  public:
   static constexpr std::size_t kBlockSize = 256 * 1024;  // what is read at once, unless told
@@ -35,10 +43,11 @@ class TextFileReader {
   // Opens the file (name resolved ignoring letter case); IoError when it cannot be opened or
   // is not a regular file (see OpenRegularFile: the open never waits). A file that grows
   // while it is read is read up to the size it had when it was opened.
-  explicit TextFileReader(std::string_view name);
+  explicit TextFileReader(std::string_view name, LineEnds ends = LineEnds::kCr);
   // Reads the bytes of source (which must outlive the reader) in blocks of block_size (at least
   // 1); name is what a failure report names.
-  TextFileReader(ByteSource& source, std::string_view name, std::size_t block_size = kBlockSize);
+  TextFileReader(ByteSource& source, std::string_view name, std::size_t block_size = kBlockSize,
+                 LineEnds ends = LineEnds::kCr);
   ~TextFileReader();
   TextFileReader(const TextFileReader&) = delete;
   TextFileReader& operator=(const TextFileReader&) = delete;
@@ -47,16 +56,16 @@ class TextFileReader {
   // the next call of ReadLine, whatever AtEnd does in between. At the end of the file it gives
   // the empty line.
   std::string_view ReadLine() {
-    // The usual line lies whole inside the block with room after it: one search for its CR.
+    // The usual line lies whole inside the block with room after it: one search for its end.
     if (!pending_lf_) {
       const char* base = block_.data();
       const char* first = base + pos_;
-      if (const void* found = std::memchr(first, kCr, stop_ - pos_)) {
-        const std::size_t cr = static_cast<std::size_t>(static_cast<const char*>(found) - base);
-        if (cr + 2 < end_) {
-          pos_ = cr + 1;
-          if (pos_ < stop_ && base[pos_] == kLf) ++pos_;
-          return std::string_view(first, std::min(cr - (first - base), kMaxLine));
+      if (const char* found = FindLineEnd(first, stop_ - pos_)) {
+        const std::size_t end = static_cast<std::size_t>(found - base);
+        if (end + 2 < end_) {
+          pos_ = end + 1;
+          if (*found == kCr && pos_ < stop_ && base[pos_] == kLf) ++pos_;
+          return std::string_view(first, std::min(end - (first - base), kMaxLine));
         }
       }
     }
@@ -89,8 +98,14 @@ class TextFileReader {
       ~Restore() { reader.hook_ = outer; }
     } restore{*this, outer};
     f(ReadLine());
-    while (!AtEnd()) {
-      if (!LinesInBlock(f)) f(ReadLine());
+    if (ends_ == LineEnds::kCr) {
+      while (!AtEnd()) {
+        if (!LinesInBlock<LineEnds::kCr>(f)) f(ReadLine());
+      }
+    } else {
+      while (!AtEnd()) {
+        if (!LinesInBlock<LineEnds::kAny>(f)) f(ReadLine());
+      }
     }
   }
   template <typename F>
@@ -99,6 +114,8 @@ class TextFileReader {
   }
 
   const std::string& name() const { return name_; }
+  // Where its lines end: what a reader that takes over a part of the same bytes is given.
+  LineEnds line_ends() const { return ends_; }
 
   // For readers that take over from this one (the log scan on several threads): the source, and
   // where the next line begins in it. The offset holds only after AtEnd() gave false.
@@ -110,23 +127,29 @@ class TextFileReader {
   bool MetEndMark() const { return met_end_mark_; }
   // Back to the source's first byte, as a new reader would stand (the block is kept for reuse).
   void Restart();
+  // The same, the lines read from there on ending as `ends` says (a log's rule of line ends is
+  // known once its first lines were looked at).
+  void Restart(LineEnds ends) {
+    ends_ = ends;
+    Restart();
+  }
 
  private:
   static constexpr char kCr = 13, kLf = 10, kEof = 26;
 
   // With a line to read before the block's end (pos_ < stop_, no LF pending): hands out the
-  // lines that end at a CR inside the block, one after the other. True when the lines have
-  // reached stop_, where the end of the file may have come (the next block is needed to
-  // know); false when the line at pos_ does not end inside the block, for ReadLine to read.
-  template <typename F>
+  // lines that end inside the block, one after the other. True when the lines have reached
+  // stop_, where the end of the file may have come (the next block is needed to know); false
+  // when the line at pos_ does not end inside the block, for ReadLine to read.
+  template <LineEnds kEnds, typename F>
   bool LinesInBlock(F& f) {
     const char* const base = block_.data();
     const std::size_t stop = stop_;
     std::size_t at = pos_;  // where the next line begins; never past stop
     std::size_t chunk = at & ~std::size_t{63};
-    std::uint64_t crs = CrsInChunk(chunk) & (~std::uint64_t{0} << (at & 63));
+    std::uint64_t ends = EndsInChunk<kEnds>(chunk) & (~std::uint64_t{0} << (at & 63));
     for (;;) {
-      while (crs == 0) {
+      while (ends == 0) {
         chunk += 64;
         if (chunk >= stop) {
           if (at < stop) return false;
@@ -134,27 +157,50 @@ class TextFileReader {
           if (at == end_ && base[at - 1] == kCr) pending_lf_ = true;
           return true;
         }
-        crs = CrsInChunk(chunk);
+        ends = EndsInChunk<kEnds>(chunk);
       }
-      const std::size_t cr = chunk + LowestSetBit(crs);
-      crs &= crs - 1;
-      const std::string_view line(base + at, std::min(cr - at, kMaxLine));
-      // The byte after the CR is in the block, or is the code 26 at stop_, or the zero that
-      // Fill puts behind the block's bytes: an LF only when it is one of the file's.
-      at = cr + 1;
-      at += base[at] == kLf;
+      const std::size_t end = chunk + LowestSetBit(ends);
+      ends &= ends - 1;
+      // With LF line ends too, the LF of a CR LF whose CR ended the previous 64 is in the
+      // mask: it lies before where the next line begins, and ends no line of its own.
+      if (kEnds == LineEnds::kAny && end < at) continue;
+      const std::string_view line(base + at, std::min(end - at, kMaxLine));
+      // The byte after the line end is in the block, or is the code 26 at stop_, or the zero
+      // that Fill puts behind the block's bytes: an LF only when it is one of the file's.
+      at = end + 1;
+      if (kEnds == LineEnds::kCr || base[end] == kCr) at += base[at] == kLf;
       pos_ = at;
       f(line);
     }
   }
 
-  // The CRs among the 64 bytes from chunk (a multiple of 64, so that no load leaves the
-  // buffer), those from stop_ on left out: CRs after a code 26 or left from an earlier block
-  // end no line.
-  std::uint64_t CrsInChunk(std::size_t chunk) const {
-    std::uint64_t crs = EqualMask64(block_.data() + chunk, kCr);
-    if (stop_ - chunk < 64) crs &= (std::uint64_t{1} << (stop_ - chunk)) - 1;
-    return crs;
+  // The line ends among the 64 bytes from chunk (a multiple of 64, so that no load leaves the
+  // buffer): the CRs, and with LineEnds::kAny the LFs too, but for those right after a CR of
+  // the same 64 (the LF of a CR LF); those from stop_ on left out: line ends after a code 26
+  // or left from an earlier block end no line.
+  template <LineEnds kEnds>
+  std::uint64_t EndsInChunk(std::size_t chunk) const {
+    const char* const bytes = block_.data() + chunk;
+    std::uint64_t ends = EqualMask64(bytes, kCr);
+    if (kEnds == LineEnds::kAny) ends |= EqualMask64(bytes, kLf) & ~(ends << 1);
+    if (stop_ - chunk < 64) ends &= (std::uint64_t{1} << (stop_ - chunk)) - 1;
+    return ends;
+  }
+
+  // The first line end among the `size` bytes from first (which lie in the block), or null.
+  const char* FindLineEnd(const char* first, std::size_t size) const {
+    if (ends_ == LineEnds::kCr) return static_cast<const char*>(std::memchr(first, kCr, size));
+    return FindCrOrLf(first, size);
+  }
+  // Loads 16 bytes at a time: up to 15 bytes past the `size` may be read, which the block's
+  // padding holds.
+  static const char* FindCrOrLf(const char* first, std::size_t size) {
+    for (std::size_t at = 0; at < size; at += 16) {
+      std::uint64_t ends = EqualMask16(first + at, kCr) | EqualMask16(first + at, kLf);
+      if (size - at < 16) ends &= (std::uint64_t{1} << (size - at)) - 1;
+      if (ends != 0) return first + at + LowestSetBit(ends);
+    }
+    return nullptr;
   }
 
   std::string_view ReadLineSlow();
@@ -170,6 +216,7 @@ class TextFileReader {
   ByteRange opened_{file_bytes_};
   ByteSource* source_ = &file_bytes_;
   std::size_t block_size_ = kBlockSize;
+  LineEnds ends_ = LineEnds::kCr;
   std::vector<char> block_;
   std::uint64_t block_offset_ = 0;  // where the block's first byte stands in the source
   std::size_t pos_ = 0, end_ = 0;

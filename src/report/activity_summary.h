@@ -27,9 +27,11 @@ std::string DuplicatePercentText(std::int32_t duplicates, std::int32_t tossed);
 std::string DateRangeText(std::string_view first_date, std::string_view last_date);
 
 // Shows the summary in its window (animated, waiting for a key unless in batch mode) and
-// appends the summary page to the display file.
+// appends the summary page to the display file. The wording names the mail processor whose
+// log was read.
 void WriteActivitySummary(Console& console, ScreenWindow& summary_window, DisplayFile& file,
                           const RunTotals& totals, const AreaTable& areas,
-                          const ConfigBlock& config, const RunOptions& options);
+                          const ConfigBlock& config, const RunOptions& options,
+                          std::string_view processor = "Sorrel");
 
 }  // namespace varnex

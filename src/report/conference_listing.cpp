@@ -158,7 +158,7 @@ void WriteConferenceActivity(Console& console, ScreenWindow& conference_window, 
   file.WriteLine(ConferenceBoxBlank());
 
   Listing listing(console, file, options);
-  for (int slot = 1; slot <= AreaTable::kSlots; ++slot) {
+  for (int slot = 1; slot <= areas.size(); ++slot) {
     const AreaEntry& entry = areas.slot(slot);
     const bool marked = !entry.tag.empty() && entry.tag[0] == PASSTHROUGH_MARK;
     if (options.hide_passthrough) {

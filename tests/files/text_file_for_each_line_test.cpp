@@ -18,6 +18,7 @@ namespace {
 
 using testing::ScratchDir;
 using testing::LinesCase;
+using testing::NameOf;
 using testing::ReadAllLines;
 using testing::WriteFile;
 
@@ -34,50 +35,76 @@ std::vector<std::string> ForEachLineOf(TextFileReader& reader) {
   return lines;
 }
 
-std::vector<std::string> ForEachLineOf(const std::string& file) {
-  TextFileReader reader(file);
+std::vector<std::string> ForEachLineOf(const std::string& file, LineEnds ends = LineEnds::kCr) {
+  TextFileReader reader(file, ends);
   std::vector<std::string> lines = ForEachLineOf(reader);
   EXPECT_TRUE(reader.AtEnd()) << "reader left at the end";
   return lines;
 }
 
-std::vector<std::string> ForEachLineOf(std::string_view bytes, std::size_t block_size) {
+std::vector<std::string> ForEachLineOf(std::string_view bytes, std::size_t block_size, LineEnds ends) {
   testing::MemoryBytes source(bytes);
-  TextFileReader reader(source, "bytes", block_size);
+  TextFileReader reader(source, "bytes", block_size, ends);
   std::vector<std::string> lines = ForEachLineOf(reader);
   EXPECT_TRUE(reader.AtEnd()) << "reader left at the end";
   return lines;
 }
 
 TEST(TextFileReaderForEachLine, LineEndsAgainstThe64ByteSteps) {
-  const std::string a63(63, 'a'), a64(64, 'a'), b70(70, 'b');
+  const std::string a63(63, 'a'), a64(64, 'a'), b70(70, 'b'), x255(255, 'x');
+  std::string lf_cr;
+  for (int i = 0; i < 35; ++i) lf_cr += "\n\r";
+  // Each row: the bytes, the lines with CR line ends, the lines with LF, CR LF and CR line ends.
   const LinesCase cases[] = {
-      {"empty file: one empty line", "", {""}},
-      {"no line end", "abc", {"abc"}},
-      {"CR last of the first 64", a63 + "\rb\r", {a63, "b"}},
-      {"CR first of the next 64", a64 + "\rb\r", {a64, "b"}},
-      {"CR last of the first 64, LF first of the next", a63 + "\r\nb", {a63, "b"}},
-      {"CR LF across the step", a64 + "\r\nb\r\n", {a64, "b"}},
-      {"empty lines", "\r\r\r", {"", "", ""}},
-      {"seventy empty lines", std::string(70, '\r'), std::vector<std::string>(70, "")},
-      {"lone LF is text", "a\nb\r\n\nc", {"a\nb", "\nc"}},
-      {"255 characters", std::string(255, 'x') + "\ry\r", {std::string(255, 'x'), "y"}},
-      {"256 characters cut", std::string(256, 'x') + "\ry\r", {std::string(255, 'x'), "y"}},
-      {"300 characters cut, the rest skipped", std::string(300, 'x') + "\r\ny", {std::string(255, 'x'), "y"}},
-      {"code 26 ends a line past the first 64", "a\r" + b70 + "\x1A" + "c\r", {"a", b70}},
-      {"code 26 right after CR", "a\r\x1A" "b\r", {"a"}},
-      {"code 26 right after CR LF", "a\r\n\x1A" "b\r", {"a"}},
-      {"CR after code 26", "a\x1A\rb\r", {"a"}},
-      {"code 26 first", "\x1A\r", {""}},
-      {"tabs and controls are text", std::string("a\tb\0\x1B\r", 6), {std::string("a\tb\0\x1B", 5)}},
+      {"empty file: one empty line", "", {""}, {""}},
+      {"no line end", "abc", {"abc"}, {"abc"}},
+      {"CR last of the first 64", a63 + "\rb\r", {a63, "b"}, {a63, "b"}},
+      {"CR first of the next 64", a64 + "\rb\r", {a64, "b"}, {a64, "b"}},
+      {"CR last of the first 64, LF first of the next", a63 + "\r\nb", {a63, "b"}, {a63, "b"}},
+      {"CR LF across the step", a64 + "\r\nb\r\n", {a64, "b"}, {a64, "b"}},
+      {"LF last of the first 64", a63 + "\nb\n", {a63 + "\nb\n"}, {a63, "b"}},
+      {"LF first of the next 64", a64 + "\nb", {a64 + "\nb"}, {a64, "b"}},
+      {"LF last of the first 64, CR first of the next", a63 + "\n\rb", {a63 + "\n", "b"}, {a63, "", "b"}},
+      {"empty lines", "\r\r\r", {"", "", ""}, {"", "", ""}},
+      {"seventy empty lines", std::string(70, '\r'), std::vector<std::string>(70, ""),
+       std::vector<std::string>(70, "")},
+      {"seventy LFs", std::string(70, '\n'), {std::string(70, '\n')}, std::vector<std::string>(70, "")},
+      {"seventy CR LFs", [] {
+         std::string s;
+         for (int i = 0; i < 70; ++i) s += "\r\n";
+         return s;
+       }(), std::vector<std::string>(70, ""), std::vector<std::string>(70, "")},
+      // LF first: with CR line ends one line "\n" and 34 empty ones; else the LF, 34 CR LFs, a CR.
+      {"LF CR seventy times", lf_cr, [] {
+         std::vector<std::string> v(35, "");
+         v[0] = "\n";
+         return v;
+       }(), std::vector<std::string>(36, "")},
+      {"lone LF is text", "a\nb\r\n\nc", {"a\nb", "\nc"}, {"a", "b", "", "c"}},
+      {"255 characters", x255 + "\ry\r", {x255, "y"}, {x255, "y"}},
+      {"256 characters cut", std::string(256, 'x') + "\ry\r", {x255, "y"}, {x255, "y"}},
+      {"300 characters cut, the rest skipped", std::string(300, 'x') + "\r\ny", {x255, "y"}, {x255, "y"}},
+      {"300 characters and LF", std::string(300, 'x') + "\ny\n", {x255}, {x255, "y"}},
+      {"code 26 ends a line past the first 64", "a\r" + b70 + "\x1A" + "c\r", {"a", b70}, {"a", b70}},
+      {"code 26 right after CR", "a\r\x1A" "b\r", {"a"}, {"a"}},
+      {"code 26 right after CR LF", "a\r\n\x1A" "b\r", {"a"}, {"a"}},
+      {"code 26 right after LF", "a\n\x1A" "b\n", {"a\n"}, {"a"}},
+      {"CR after code 26", "a\x1A\rb\r", {"a"}, {"a"}},
+      {"LF after code 26", "a\x1A\nb\n", {"a"}, {"a"}},
+      {"code 26 first", "\x1A\r", {""}, {""}},
+      {"tabs and controls are text", std::string("a\tb\0\x1B\r", 6), {std::string("a\tb\0\x1B", 5)},
+       {std::string("a\tb\0\x1B", 5)}},
   };
   ScratchDir dir;
   for (const LinesCase& c : cases) {
     const std::string file = dir.file("case.log");
     WriteFile(file, c.bytes);
-    EXPECT_EQ(ForEachLineOf(file), c.lines) << c.name;
-    for (const std::size_t block : testing::kSmallBlocks)
-      EXPECT_EQ(ForEachLineOf(c.bytes, block), c.lines) << c.name << ", blocks of " << block;
+    for (const LineEnds ends : testing::kBothLineEnds) {
+      const std::vector<std::string>& lines = c.LinesWith(ends);
+      EXPECT_EQ(ForEachLineOf(file, ends), lines) << c.name << ", " << NameOf(ends);
+      for (const std::size_t block : testing::kSmallBlocks)
+        EXPECT_EQ(ForEachLineOf(c.bytes, block, ends), lines) << c.name << ", " << NameOf(ends) << ", blocks of " << block;
+    }
   }
 }
 
@@ -99,55 +126,78 @@ struct BlockCase {
   const char* name;
   std::size_t before;  // bytes of short lines in front
   std::string tail;
-  std::vector<std::string> tail_lines;
+  std::vector<std::string> tail_lines;      // LineEnds::kCr
+  std::vector<std::string> any_tail_lines;  // LineEnds::kAny
 };
 
 TEST(TextFileReaderForEachLine, LinesAtTheBlockBoundary) {
+  const std::string l255(255, 'L');
   const BlockCase cases[] = {
-      {"CR last in the block, LF first in the next", kBlock - 5, "abcd\r\nnext\r\n", {"abcd", "next"}},
-      {"CR last in the block, then a line", kBlock - 5, "abcd\rnext\r", {"abcd", "next"}},
-      {"CR last in the block, LF last in the file", kBlock - 5, "abcd\r\n", {"abcd"}},
-      {"CR first in the next block", kBlock - 4, "abcd\r\nnext", {"abcd", "next"}},
-      {"line across the boundary", kBlock - 10, "across-the-boundary\r\nafter", {"across-the-boundary", "after"}},
-      {"long line cut across the boundary", kBlock - 100, std::string(300, 'L') + "\r\nafter",
-       {std::string(255, 'L'), "after"}},
-      {"code 26 first in the next block", kBlock - 5, "abcd\r\x1Ahidden\r", {"abcd"}},
-      {"code 26 ends a line across the boundary", kBlock - 2, "abcd\x1A", {"abcd"}},
-      {"file ends at the boundary", kBlock - 5, "abcd\r", {"abcd"}},
-      {"a short last block without line end", kBlock, "xyz", {"xyz"}},
-      {"a short last block: one CR", kBlock, "\r", {""}},
+      {"CR last in the block, LF first in the next", kBlock - 5, "abcd\r\nnext\r\n", {"abcd", "next"},
+       {"abcd", "next"}},
+      {"CR last in the block, then a line", kBlock - 5, "abcd\rnext\r", {"abcd", "next"}, {"abcd", "next"}},
+      {"CR last in the block, LF last in the file", kBlock - 5, "abcd\r\n", {"abcd"}, {"abcd"}},
+      {"CR first in the next block", kBlock - 4, "abcd\r\nnext", {"abcd", "next"}, {"abcd", "next"}},
+      {"LF last in the block", kBlock - 5, "abcd\nnext\r", {"abcd\nnext"}, {"abcd", "next"}},
+      {"LF last in the block, LF first in the next", kBlock - 5, "abcd\n\nnext\r", {"abcd\n\nnext"},
+       {"abcd", "", "next"}},
+      {"LF last in the block, CR LF first in the next", kBlock - 5, "abcd\n\r\nnext\r", {"abcd\n", "next"},
+       {"abcd", "", "next"}},
+      {"LF first in the next block", kBlock - 4, "abcd\nnext", {"abcd\nnext"}, {"abcd", "next"}},
+      {"LF last in the file", kBlock - 5, "abcd\n", {"abcd\n"}, {"abcd"}},
+      {"line across the boundary", kBlock - 10, "across-the-boundary\r\nafter", {"across-the-boundary", "after"},
+       {"across-the-boundary", "after"}},
+      {"long line cut across the boundary", kBlock - 100, std::string(300, 'L') + "\r\nafter", {l255, "after"},
+       {l255, "after"}},
+      {"long line and LF cut across the boundary", kBlock - 100, std::string(300, 'L') + "\nafter", {l255},
+       {l255, "after"}},
+      {"code 26 first in the next block", kBlock - 5, "abcd\r\x1Ahidden\r", {"abcd"}, {"abcd"}},
+      {"code 26 after an LF last in the block", kBlock - 5, "abcd\n\x1Ahidden\r", {"abcd\n"}, {"abcd"}},
+      {"code 26 ends a line across the boundary", kBlock - 2, "abcd\x1A", {"abcd"}, {"abcd"}},
+      {"file ends at the boundary", kBlock - 5, "abcd\r", {"abcd"}, {"abcd"}},
+      {"a short last block without line end", kBlock, "xyz", {"xyz"}, {"xyz"}},
+      {"a short last block: one CR", kBlock, "\r", {""}, {""}},
+      {"a short last block: the LF of the CR before it", kBlock, "\n", {}, {}},
+      {"a short last block: two LFs", kBlock, "\n\n", {"\n"}, {""}},
   };
   ScratchDir dir;
   for (const BlockCase& c : cases) {
-    std::vector<std::string> expected;
-    std::string bytes = Lines(c.before, 40, false, expected);
+    std::vector<std::string> before;
+    std::string bytes = Lines(c.before, 40, false, before);
     ASSERT_EQ(bytes.size(), c.before) << c.name;
     bytes += c.tail;
-    expected.insert(expected.end(), c.tail_lines.begin(), c.tail_lines.end());
     const std::string file = dir.file("big.log");
     WriteFile(file, bytes);
-    EXPECT_EQ(ForEachLineOf(file), expected) << c.name;
+    for (const LineEnds ends : testing::kBothLineEnds) {
+      std::vector<std::string> expected = before;
+      const std::vector<std::string>& tail = ends == LineEnds::kCr ? c.tail_lines : c.any_tail_lines;
+      expected.insert(expected.end(), tail.begin(), tail.end());
+      EXPECT_EQ(ForEachLineOf(file, ends), expected) << c.name << ", " << NameOf(ends);
+    }
   }
 }
 
 // The buffer still holds the previous block behind a short last one: its CRs and LFs are no
 // part of the file. Here the byte after the file's final CR was an LF of the first block.
 TEST(TextFileReaderForEachLine, NothingOfTheEarlierBlockCounts) {
-  std::vector<std::string> expected;
-  std::string bytes = Lines(kBlock, 98, true, expected);  // an LF at every position 100k + 99
-  ASSERT_EQ(bytes[99], '\n');
-  bytes += std::string(98, 'z') + "\r";  // 99 bytes: the CR at 98, behind it the old LF
-  expected.emplace_back(98, 'z');
-  ScratchDir dir;
-  const std::string file = dir.file("stale.log");
-  WriteFile(file, bytes);
-  EXPECT_EQ(ForEachLineOf(file), expected);
+  for (const LineEnds ends : testing::kBothLineEnds) {
+    SCOPED_TRACE(NameOf(ends));
+    std::vector<std::string> expected;
+    std::string bytes = Lines(kBlock, 98, true, expected);  // an LF at every position 100k + 99
+    ASSERT_EQ(bytes[99], '\n');
+    bytes += std::string(98, 'z') + "\r";  // 99 bytes: the CR at 98, behind it the old LF
+    expected.emplace_back(98, 'z');
+    ScratchDir dir;
+    const std::string file = dir.file("stale.log");
+    WriteFile(file, bytes);
+    EXPECT_EQ(ForEachLineOf(file, ends), expected);
 
-  // The same with the last block cut short inside a line of the first.
-  bytes.resize(kBlock + 50);
-  expected.back() = std::string(50, 'z');
-  WriteFile(file, bytes);
-  EXPECT_EQ(ForEachLineOf(file), expected);
+    // The same with the last block cut short inside a line of the first.
+    bytes.resize(kBlock + 50);
+    expected.back() = std::string(50, 'z');
+    WriteFile(file, bytes);
+    EXPECT_EQ(ForEachLineOf(file, ends), expected);
+  }
 }
 
 // between_blocks is called after every block but the reader's first, also inside a line that
@@ -183,9 +233,28 @@ TEST(TextFileReaderForEachLine, GoesOnFromWhereTheReaderStands) {
   }
 }
 
-// Random files over the characters that matter, of one to three blocks, against the ReadLine
-// loop: line ends, LFs, code 26 and long lines fall everywhere against the steps and blocks.
-TEST(TextFileReaderForEachLine, SameLinesAsTheReadLineLoop) {
+// The rule of the lines, written as plainly as it can be: what the random files must give.
+std::vector<std::string> PlainLines(std::string bytes, LineEnds ends) {
+  bytes = bytes.substr(0, bytes.find('\x1A'));
+  std::vector<std::string> lines;
+  std::string line;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const char c = bytes[i];
+    if (c == '\r' || (c == '\n' && ends == LineEnds::kAny)) {
+      lines.push_back(line.substr(0, 255));
+      line.clear();
+      if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+    } else {
+      line += c;
+    }
+  }
+  if (!line.empty() || lines.empty()) lines.push_back(line.substr(0, 255));
+  return lines;
+}
+
+// Random files over the characters that matter, of one to three blocks: line ends, LFs, code
+// 26 and long lines fall everywhere against the steps and blocks.
+TEST(TextFileReaderForEachLine, RandomFilesGiveThePlainRulesLines) {
   std::mt19937 random(1991);
   ScratchDir dir;
   const std::string file = dir.file("random.log");
@@ -210,12 +279,16 @@ TEST(TextFileReaderForEachLine, SameLinesAsTheReadLineLoop) {
     }
     if (with_eof) bytes[random() % bytes.size()] = '\x1A';
     WriteFile(file, bytes);
-    const std::vector<std::string> lines = ReadAllLines(file);
-    ASSERT_EQ(ForEachLineOf(file), lines) << "round " << round << ", " << bytes.size() << " bytes";
-    if (bytes.size() < 1000) {
-      for (const std::size_t block : testing::kSmallBlocks) {
-        ASSERT_EQ(ForEachLineOf(bytes, block), lines) << "round " << round << ", blocks of " << block;
-        ASSERT_EQ(ReadAllLines(bytes, block), lines) << "round " << round << ", blocks of " << block;
+    for (const LineEnds ends : testing::kBothLineEnds) {
+      SCOPED_TRACE(NameOf(ends));
+      const std::vector<std::string> lines = PlainLines(bytes, ends);
+      ASSERT_EQ(ReadAllLines(file, ends), lines) << "round " << round << ", " << bytes.size() << " bytes";
+      ASSERT_EQ(ForEachLineOf(file, ends), lines) << "round " << round << ", " << bytes.size() << " bytes";
+      if (bytes.size() < 1000) {
+        for (const std::size_t block : testing::kSmallBlocks) {
+          ASSERT_EQ(ForEachLineOf(bytes, block, ends), lines) << "round " << round << ", blocks of " << block;
+          ASSERT_EQ(ReadAllLines(bytes, block, ends), lines) << "round " << round << ", blocks of " << block;
+        }
       }
     }
   }

@@ -18,43 +18,61 @@ namespace {
 using testing::ReadFile;
 using testing::ScratchDir;
 using testing::LinesCase;
+using testing::NameOf;
 using testing::ReadAllLines;
 using testing::WriteFile;
 
 constexpr std::size_t kBlock = TextFileReader::kBlockSize;
 
 TEST(TextFileReader, LineEnds) {
+  const std::string x255(255, 'x');
+  // Each row: the bytes, the lines with CR line ends, the lines with LF, CR LF and CR line ends.
   const LinesCase cases[] = {
-      {"empty file", "", {""}},
-      {"no final line end", "abc", {"abc"}},
-      {"CR LF", "a\r\nb\r\n", {"a", "b"}},
-      {"CR only", "a\rb\r", {"a", "b"}},
-      {"CR LF without final line end", "a\r\nb", {"a", "b"}},
-      {"lone LF inside a line", "a\nb\r\nc", {"a\nb", "c"}},
-      {"LF at the start of a line", "a\r\n\nb\r\n", {"a", "\nb"}},  // only the LF right after CR goes
-      {"empty lines", "a\r\r\n\r\nb", {"a", "", "", "b"}},
-      {"final empty line", "a\r\n\r\n", {"a", ""}},
-      {"LF alone at the end", "a\r\n\n", {"a", "\n"}},
-      {"LF CR", "a\n\r\n", {"a\n"}},
-      {"code 26 after a line", "a\r\n\x1A" "b\r\n", {"a"}},
-      {"code 26 mid-line", "ab\x1A" "cd\r\nef\r\n", {"ab"}},
-      {"code 26 first", "\x1A" "abc\r\n", {""}},
-      {"code 26 after CR", "ab\r\x1A\n", {"ab"}},
-      {"255 characters stay", std::string(255, 'x') + "\r\n", {std::string(255, 'x')}},
-      {"256 characters are cut", std::string(256, 'x') + "\r\n", {std::string(255, 'x')}},
-      {"300 characters: the rest skipped", std::string(255, 'x') + std::string(45, 'y') + "\r\nnext\r\n",
-       {std::string(255, 'x'), "next"}},
-      {"300 characters without line end", std::string(300, 'x'), {std::string(255, 'x')}},
-      {"code 26 in the skipped rest", std::string(300, 'x') + "\x1A" "more\r\n", {std::string(255, 'x')}},
-      {"other control codes are text", std::string("a\tb\0c\x1B\r\n", 8), {std::string("a\tb\0c\x1B", 6)}},
+      {"empty file", "", {""}, {""}},
+      {"no final line end", "abc", {"abc"}, {"abc"}},
+      {"CR LF", "a\r\nb\r\n", {"a", "b"}, {"a", "b"}},
+      {"CR only", "a\rb\r", {"a", "b"}, {"a", "b"}},
+      {"LF only", "a\nb\n", {"a\nb\n"}, {"a", "b"}},
+      {"CR LF without final line end", "a\r\nb", {"a", "b"}, {"a", "b"}},
+      {"LF without final line end", "a\nb", {"a\nb"}, {"a", "b"}},
+      {"lone LF inside a line", "a\nb\r\nc", {"a\nb", "c"}, {"a", "b", "c"}},
+      {"LF at the start of a line", "a\r\n\nb\r\n", {"a", "\nb"}, {"a", "", "b"}},  // only the LF right after CR goes
+      {"empty lines", "a\r\r\n\r\nb", {"a", "", "", "b"}, {"a", "", "", "b"}},
+      {"empty lines between LFs", "a\n\n\nb", {"a\n\n\nb"}, {"a", "", "", "b"}},
+      {"final empty line", "a\r\n\r\n", {"a", ""}, {"a", ""}},
+      {"final empty line after LFs", "a\n\n", {"a\n\n"}, {"a", ""}},
+      {"LF alone at the end", "a\r\n\n", {"a", "\n"}, {"a", ""}},
+      {"LF CR", "a\n\r\n", {"a\n"}, {"a", ""}},
+      {"LF CR then a line", "a\n\rb", {"a\n", "b"}, {"a", "", "b"}},
+      {"CR CR LF LF", "a\r\r\n\nb", {"a", "", "\nb"}, {"a", "", "", "b"}},
+      {"LF first", "\nab", {"\nab"}, {"", "ab"}},
+      {"code 26 after a line", "a\r\n\x1A" "b\r\n", {"a"}, {"a"}},
+      {"code 26 after an LF", "a\n\x1A" "b\n", {"a\n"}, {"a"}},
+      {"code 26 mid-line", "ab\x1A" "cd\r\nef\r\n", {"ab"}, {"ab"}},
+      {"code 26 first", "\x1A" "abc\r\n", {""}, {""}},
+      {"code 26 after CR", "ab\r\x1A\n", {"ab"}, {"ab"}},
+      {"LF after code 26", "ab\x1A\ncd\n", {"ab"}, {"ab"}},
+      {"255 characters stay", x255 + "\r\n", {x255}, {x255}},
+      {"255 characters and LF", x255 + "\n", {x255}, {x255}},  // with CR line ends: 256 characters, cut
+      {"256 characters are cut", std::string(256, 'x') + "\r\n", {x255}, {x255}},
+      {"300 characters: the rest skipped", x255 + std::string(45, 'y') + "\r\nnext\r\n", {x255, "next"},
+       {x255, "next"}},
+      {"300 characters and LF: the rest skipped", x255 + std::string(45, 'y') + "\nnext\n", {x255}, {x255, "next"}},
+      {"300 characters without line end", std::string(300, 'x'), {x255}, {x255}},
+      {"code 26 in the skipped rest", std::string(300, 'x') + "\x1A" "more\r\n", {x255}, {x255}},
+      {"other control codes are text", std::string("a\tb\0c\x1B\r\n", 8), {std::string("a\tb\0c\x1B", 6)},
+       {std::string("a\tb\0c\x1B", 6)}},
   };
   ScratchDir dir;
   for (const LinesCase& c : cases) {
     const std::string file = dir.file("case.txt");
     WriteFile(file, c.bytes);
-    EXPECT_EQ(ReadAllLines(file), c.lines) << c.name;
-    for (const std::size_t block : testing::kSmallBlocks)
-      EXPECT_EQ(ReadAllLines(c.bytes, block), c.lines) << c.name << ", blocks of " << block;
+    for (const LineEnds ends : testing::kBothLineEnds) {
+      const std::vector<std::string>& lines = c.LinesWith(ends);
+      EXPECT_EQ(ReadAllLines(file, ends), lines) << c.name << ", " << NameOf(ends);
+      for (const std::size_t block : testing::kSmallBlocks)
+        EXPECT_EQ(ReadAllLines(c.bytes, block, ends), lines) << c.name << ", " << NameOf(ends) << ", blocks of " << block;
+    }
   }
 }
 
@@ -148,40 +166,57 @@ struct BoundaryCase {
   const char* name;
   std::size_t filler;  // bytes before the tail
   std::string tail;
-  std::vector<std::string> tail_lines;
+  std::vector<std::string> tail_lines;      // LineEnds::kCr
+  std::vector<std::string> any_tail_lines;  // LineEnds::kAny
 };
 
 TEST(TextFileReader, LinesAcrossTheBlockBoundary) {
   const std::string long_line = std::string(255, 'L') + std::string(45, 'R');
+  const std::string l255(255, 'L');
   const BoundaryCase cases[] = {
       {"line across the boundary", kBlock - 10, "crossing-the-boundary\r\nafter\r\n",
-       {"crossing-the-boundary", "after"}},
-      {"300 characters, cut after the boundary", kBlock - 100, long_line + "\r\nafter\r\n",
-       {std::string(255, 'L'), "after"}},
-      {"300 characters, cut before the boundary", kBlock - 280, long_line + "\r\nafter\r\n",
-       {std::string(255, 'L'), "after"}},
-      {"300 characters, cut at the boundary", kBlock - 255, long_line + "\r\nafter\r\n",
-       {std::string(255, 'L'), "after"}},
-      {"CR last in the block, LF first in the next", kBlock - 5, "abcd\r\nnext\r\n", {"abcd", "next"}},
-      {"CR last in the block, then a line", kBlock - 5, "abcd\rnext\r\n", {"abcd", "next"}},
-      {"CR first in the next block", kBlock - 4, "abcd\r\nnext\r\n", {"abcd", "next"}},
+       {"crossing-the-boundary", "after"}, {"crossing-the-boundary", "after"}},
+      {"300 characters, cut after the boundary", kBlock - 100, long_line + "\r\nafter\r\n", {l255, "after"},
+       {l255, "after"}},
+      {"300 characters, cut before the boundary", kBlock - 280, long_line + "\r\nafter\r\n", {l255, "after"},
+       {l255, "after"}},
+      {"300 characters, cut at the boundary", kBlock - 255, long_line + "\r\nafter\r\n", {l255, "after"},
+       {l255, "after"}},
+      {"300 characters and LF, cut at the boundary", kBlock - 255, long_line + "\nafter\r\n", {l255},
+       {l255, "after"}},
+      {"CR last in the block, LF first in the next", kBlock - 5, "abcd\r\nnext\r\n", {"abcd", "next"},
+       {"abcd", "next"}},
+      {"CR last in the block, then a line", kBlock - 5, "abcd\rnext\r\n", {"abcd", "next"}, {"abcd", "next"}},
+      {"CR first in the next block", kBlock - 4, "abcd\r\nnext\r\n", {"abcd", "next"}, {"abcd", "next"}},
+      {"LF last in the block", kBlock - 5, "abcd\nnext\r\n", {"abcd\nnext"}, {"abcd", "next"}},
+      {"LF first in the next block", kBlock - 4, "abcd\nnext\r\n", {"abcd\nnext"}, {"abcd", "next"}},
+      {"LF last in the block, LF first in the next", kBlock - 5, "abcd\n\nnext", {"abcd\n\nnext"},
+       {"abcd", "", "next"}},
+      {"LF last in the block, CR first in the next", kBlock - 5, "abcd\n\rnext", {"abcd\n", "next"},
+       {"abcd", "", "next"}},
       {"LF first in the next block after a cut", kBlock - 301, std::string(300, 'x') + "\r\nz",
-       {std::string(255, 'x'), "z"}},
-      {"code 26 first in the next block", kBlock - 5, "abcd\r\x1Ahidden\r\n", {"abcd"}},
-      {"code 26 ends a line across the boundary", kBlock - 2, "abcd\x1A", {"abcd"}},
-      {"file ends at the boundary", kBlock - 5, "abcd\r", {"abcd"}},
-      {"file ends at the boundary with CR LF", kBlock - 6, "abcd\r\n", {"abcd"}},
+       {std::string(255, 'x'), "z"}, {std::string(255, 'x'), "z"}},
+      {"code 26 first in the next block", kBlock - 5, "abcd\r\x1Ahidden\r\n", {"abcd"}, {"abcd"}},
+      {"code 26 after an LF last in the block", kBlock - 5, "abcd\n\x1Ahidden\r\n", {"abcd\n"}, {"abcd"}},
+      {"code 26 ends a line across the boundary", kBlock - 2, "abcd\x1A", {"abcd"}, {"abcd"}},
+      {"file ends at the boundary", kBlock - 5, "abcd\r", {"abcd"}, {"abcd"}},
+      {"file ends at the boundary with CR LF", kBlock - 6, "abcd\r\n", {"abcd"}, {"abcd"}},
+      {"file ends at the boundary with LF", kBlock - 5, "abcd\n", {"abcd\n"}, {"abcd"}},
   };
   ScratchDir dir;
   for (const BoundaryCase& c : cases) {
-    std::vector<std::string> expected;
-    std::string bytes = Filler(c.filler, expected);
+    std::vector<std::string> filler;
+    std::string bytes = Filler(c.filler, filler);
     ASSERT_EQ(bytes.size(), c.filler);
     bytes += c.tail;
-    expected.insert(expected.end(), c.tail_lines.begin(), c.tail_lines.end());
     const std::string file = dir.file("big.log");
     WriteFile(file, bytes);
-    EXPECT_EQ(ReadAllLines(file), expected) << c.name;
+    for (const LineEnds ends : testing::kBothLineEnds) {
+      std::vector<std::string> expected = filler;
+      const std::vector<std::string>& tail = ends == LineEnds::kCr ? c.tail_lines : c.any_tail_lines;
+      expected.insert(expected.end(), tail.begin(), tail.end());
+      EXPECT_EQ(ReadAllLines(file, ends), expected) << c.name << ", " << NameOf(ends);
+    }
   }
 }
 
@@ -191,23 +226,82 @@ TEST(TextFileReader, LineSurvivesAtEndAtTheBlockBoundary) {
   const struct {
     std::size_t filler;
     const char* tail;
+    LineEnds ends;
   } cases[] = {
-      {kBlock - 5, "abcd\r\n"},  // the CR last in the block
-      {kBlock - 5, "abcd\r"},
-      {kBlock - 6, "abcd\r\n"},  // the LF last in the block
+      {kBlock - 5, "abcd\r\n", LineEnds::kCr},  // the CR last in the block
+      {kBlock - 5, "abcd\r", LineEnds::kCr},
+      {kBlock - 6, "abcd\r\n", LineEnds::kCr},  // the LF last in the block
+      {kBlock - 5, "abcd\r\n", LineEnds::kAny},
+      {kBlock - 5, "abcd\r", LineEnds::kAny},
+      {kBlock - 6, "abcd\r\n", LineEnds::kAny},
+      {kBlock - 5, "abcd\n", LineEnds::kAny},  // an LF alone last in the block
+      {kBlock - 6, "abcd\n", LineEnds::kAny},  // the LF last but one
   };
   ScratchDir dir;
   const std::string file = dir.file("big.log");
   for (const auto& c : cases) {
     std::vector<std::string> filler_lines, more_lines;
     WriteFile(file, Filler(c.filler, filler_lines) + c.tail + Filler(kBlock, more_lines));
-    TextFileReader reader(file);
+    TextFileReader reader(file, c.ends);
     for (std::size_t i = 0; i < filler_lines.size(); ++i) reader.ReadLine();
     const std::string_view line = reader.ReadLine();
     EXPECT_FALSE(reader.AtEnd());
-    EXPECT_EQ(line, "abcd") << c.filler;
-    EXPECT_EQ(reader.ReadLine(), more_lines.front()) << c.filler;
+    EXPECT_EQ(line, "abcd") << c.filler << ", " << NameOf(c.ends);
+    EXPECT_EQ(reader.ReadLine(), more_lines.front()) << c.filler << ", " << NameOf(c.ends);
   }
+}
+
+// Where the next line begins, the end mark, skipping to the end and reading again from the
+// first byte: the same with both rules of line ends, at every block size.
+TEST(TextFileReader, OffsetsEndMarkAndRestart) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    LineEnds ends;
+    std::vector<std::uint64_t> offsets;  // LineOffset after each line but the last
+    bool end_mark;
+  };
+  const Case cases[] = {
+      {"CR LF", "ab\r\ncd\r\nef", LineEnds::kCr, {4, 8}, false},
+      {"CR LF, read as any", "ab\r\ncd\r\nef", LineEnds::kAny, {4, 8}, false},
+      {"LF", "ab\ncd\nef\n", LineEnds::kAny, {3, 6}, false},
+      {"LF CR", "ab\n\rcd\x1A" "ef\n", LineEnds::kAny, {3, 4}, true},
+      {"code 26", "ab\rcd\r\n\x1A" "ef\r", LineEnds::kCr, {3}, true},
+  };
+  for (const Case& c : cases) {
+    for (const std::size_t block : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{5}, kBlock}) {
+      SCOPED_TRACE(std::string(c.name) + ", blocks of " + std::to_string(block));
+      testing::MemoryBytes source(c.bytes);
+      TextFileReader reader(source, "bytes", block, c.ends);
+      EXPECT_EQ(reader.line_ends(), c.ends);
+      const std::vector<std::string> lines = ReadAllLines(reader);
+      EXPECT_EQ(reader.MetEndMark(), c.end_mark);
+      reader.Restart();
+      EXPECT_EQ(ReadAllLines(reader), lines) << "read again after Restart";
+      reader.Restart();
+      std::vector<std::uint64_t> offsets;
+      reader.ReadLine();
+      while (!reader.AtEnd()) {
+        offsets.push_back(reader.LineOffset());
+        reader.ReadLine();
+      }
+      EXPECT_EQ(offsets, c.offsets);
+      reader.Restart();
+      EXPECT_FALSE(reader.AtEnd());
+      reader.SkipToEnd();
+      EXPECT_TRUE(reader.AtEnd());
+      EXPECT_FALSE(reader.MetEndMark());
+    }
+  }
+  // A restart may change the rule of line ends.
+  testing::MemoryBytes source("a\nb\r\nc");
+  TextFileReader reader(source, "bytes", 2);
+  EXPECT_EQ(ReadAllLines(reader), (std::vector<std::string>{"a\nb", "c"}));
+  reader.Restart(LineEnds::kAny);
+  EXPECT_EQ(reader.line_ends(), LineEnds::kAny);
+  EXPECT_EQ(ReadAllLines(reader), (std::vector<std::string>{"a", "b", "c"}));
+  reader.Restart(LineEnds::kCr);
+  EXPECT_EQ(ReadAllLines(reader), (std::vector<std::string>{"a\nb", "c"}));
 }
 
 TEST(TextFileReader, MissingFileRaisesIoError) {

@@ -1,0 +1,180 @@
+// Text reader benchmark: writes a log of the asked size (1 GiB unless told otherwise) twice,
+// once with CR LF line ends and once with LF ones, into a scratch directory, and times the
+// reading of its lines through TextFileReader (ForEachLine, as the scan reads them, and the
+// ReadLine loop) with each rule of line ends, beside `wc -l` on the same file.
+//
+//   text_bench [--mib N] [--rounds N] [--dir DIR] [--keep]
+//
+// Every figure is the median of the rounds, after one untimed read that brings the files into
+// the page cache. The line counts are checked against what was written.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "files/text_file.h"
+
+namespace {
+
+using namespace varnex;
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// Lines of 20 to 99 characters of words, as a mail processor's log holds; the same lines in
+// both files. Gives the number of lines.
+std::uint64_t WriteLogs(const std::string& crlf_name, const std::string& lf_name, std::uint64_t target_bytes) {
+  std::FILE* crlf = std::fopen(crlf_name.c_str(), "wb");
+  std::FILE* lf = std::fopen(lf_name.c_str(), "wb");
+  if (!crlf || !lf) std::exit(1);
+  std::mt19937 random(16);
+  std::string a, b;
+  std::uint64_t bytes = 0, lines = 0;
+  while (bytes < target_bytes) {
+    a.clear();
+    b.clear();
+    while (a.size() < (1u << 20) && bytes + a.size() < target_bytes) {
+      const std::size_t length = 20 + random() % 80;
+      const std::size_t start = a.size();
+      while (a.size() - start < length) {
+        a.append(1 + random() % 9, static_cast<char>('a' + random() % 26));
+        a += ' ';
+      }
+      a.resize(start + length);
+      b.append(a, start, length);
+      a += "\r\n";
+      b += '\n';
+      ++lines;
+    }
+    bytes += a.size();
+    std::fwrite(a.data(), 1, a.size(), crlf);
+    std::fwrite(b.data(), 1, b.size(), lf);
+  }
+  if (std::fclose(crlf) != 0 || std::fclose(lf) != 0) std::exit(1);
+  return lines;
+}
+
+std::uint64_t ForEachLineCount(const std::string& name, LineEnds ends) {
+  TextFileReader reader(name, ends);
+  std::uint64_t lines = 0, length = 0;
+  reader.ForEachLine([&](std::string_view line) {
+    ++lines;
+    length += line.size();
+  });
+  if (length == 0) std::exit(1);  // the lines are looked at, as the scan looks at them
+  return lines;
+}
+
+std::uint64_t ReadLineCount(const std::string& name, LineEnds ends) {
+  TextFileReader reader(name, ends);
+  std::uint64_t lines = 0, length = 0;
+  do {
+    length += reader.ReadLine().size();
+    ++lines;
+  } while (!reader.AtEnd());
+  if (length == 0) std::exit(1);
+  return lines;
+}
+
+// Runs a shell command, gives its first output line and how long it took.
+std::string Timed(const std::string& command, double& seconds) {
+  const auto start = Clock::now();
+  std::FILE* p = ::popen(command.c_str(), "r");
+  if (!p) std::exit(1);
+  char out[256] = {};
+  if (!std::fgets(out, sizeof out, p)) out[0] = 0;
+  while (std::fgetc(p) != EOF) {
+  }
+  ::pclose(p);
+  seconds = Seconds(Clock::now() - start);
+  out[std::strcspn(out, "\n")] = 0;
+  return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::uint64_t mib = 1024;
+  int rounds = 7;
+  std::string dir_arg;
+  bool keep = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--mib" && i + 1 < argc) mib = std::strtoull(argv[++i], nullptr, 10);
+    else if (a == "--rounds" && i + 1 < argc) rounds = std::max(1, std::atoi(argv[++i]));
+    else if (a == "--dir" && i + 1 < argc) dir_arg = argv[++i];
+    else if (a == "--keep") keep = true;
+    else {
+      std::fprintf(stderr, "usage: %s [--mib N] [--rounds N] [--dir DIR] [--keep]\n", argv[0]);
+      return 2;
+    }
+  }
+  std::string dir = dir_arg;
+  if (dir.empty()) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "varnex-text-bench-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) return 1;
+    dir = pattern;
+  }
+  std::filesystem::create_directories(dir);
+  const std::string crlf = dir + "/crlf.log", lf = dir + "/lf.log";
+  std::printf("writing %llu MiB of log to %s and %s\n", static_cast<unsigned long long>(mib), crlf.c_str(), lf.c_str());
+  const std::uint64_t lines = WriteLogs(crlf, lf, mib << 20);
+  const std::uint64_t bytes = std::filesystem::file_size(crlf);
+  std::printf("log: %llu bytes (CR LF), %llu lines\n", static_cast<unsigned long long>(bytes),
+              static_cast<unsigned long long>(lines));
+  double t = 0;
+  Timed("cat '" + crlf + "' '" + lf + "' > /dev/null", t);
+
+  struct Row {
+    const char* what;
+    const std::string* file;
+    LineEnds ends;
+    bool for_each;
+    std::vector<double> times;
+  };
+  Row rows[] = {
+      {"CR, ForEachLine, CR LF file", &crlf, LineEnds::kCr, true, {}},
+      {"CR, ReadLine, CR LF file", &crlf, LineEnds::kCr, false, {}},
+      {"any, ForEachLine, CR LF file", &crlf, LineEnds::kAny, true, {}},
+      {"any, ReadLine, CR LF file", &crlf, LineEnds::kAny, false, {}},
+      {"any, ForEachLine, LF file", &lf, LineEnds::kAny, true, {}},
+      {"any, ReadLine, LF file", &lf, LineEnds::kAny, false, {}},
+  };
+  std::vector<double> wc;
+  std::string wc_out;
+  bool counts_ok = true;
+  for (int r = 0; r < rounds; ++r) {
+    for (Row& row : rows) {
+      const auto start = Clock::now();
+      const std::uint64_t got = row.for_each ? ForEachLineCount(*row.file, row.ends) : ReadLineCount(*row.file, row.ends);
+      row.times.push_back(Seconds(Clock::now() - start));
+      counts_ok = counts_ok && got == lines;
+    }
+    wc_out = Timed("wc -l < '" + crlf + "'", t);
+    wc.push_back(t);
+  }
+  const double wc_median = Median(wc), mb = static_cast<double>(bytes) / 1e6;
+  std::printf("medians of %d rounds\n", rounds);
+  for (const Row& row : rows) {
+    const double m = Median(row.times);
+    std::printf("%-30s %8.4f s %7.0f MB/s %6.2f x wc -l\n", row.what, m, mb / m, m / wc_median);
+  }
+  std::printf("%-30s %8.4f s %7.0f MB/s %6.2f x wc -l  %s\n", "wc -l, CR LF file", wc_median, mb / wc_median, 1.0,
+              wc_out.c_str());
+  counts_ok = counts_ok && wc_out == std::to_string(lines);
+  std::printf("line counts:                   %s\n", counts_ok ? "as written" : "DIFFERENT FROM WHAT WAS WRITTEN");
+  if (!keep && dir_arg.empty()) std::filesystem::remove_all(dir);
+  return counts_ok ? 0 : 1;
+}
