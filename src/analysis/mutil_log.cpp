@@ -39,7 +39,13 @@ using processor_words::IsDigit;
 using processor_words::MonthNumber;
 using processor_words::ReadCount;
 using processor_words::Split;
-using processor_words::Trim;
+
+// Trim, inline: it runs on the commonest figure line.
+inline std::string_view Trim(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && std::memcmp(text.data(), prefix.data(), prefix.size()) == 0;

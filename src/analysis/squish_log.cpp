@@ -36,7 +36,6 @@ using processor_words::IsBlank;
 using processor_words::IsDigit;
 using processor_words::MonthNumber;
 using processor_words::ReadCount;
-using processor_words::Trim;
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && std::memcmp(text.data(), prefix.data(), prefix.size()) == 0;
@@ -92,14 +91,35 @@ std::optional<SessionDate> StampDate(std::string_view line) {
   return SessionDate{0, static_cast<std::uint8_t>(month), static_cast<std::uint8_t>(day)};
 }
 
-// The count's word after "name=" in text: up to a blank, ")" or ","; none when text holds no
-// "name=".
+// The count's word from at: up to a blank, ")" or ",".
+std::string_view CountWordAt(std::string_view text, std::size_t at) {
+  std::size_t end = at;
+  while (end < text.size() && !IsBlank(text[end]) && text[end] != ')' && text[end] != ',') ++end;
+  return text.substr(at, end - at);
+}
+
+// The count's word after "name=" in text; none when text holds no "name=".
 std::optional<std::string_view> ValueOf(std::string_view text, std::string_view name) {
   const std::size_t at = text.find(name);
   if (at == std::string_view::npos) return std::nullopt;
-  std::size_t end = at + name.size();
-  while (end < text.size() && !IsBlank(text[end]) && text[end] != ')' && text[end] != ',') ++end;
-  return text.substr(at + name.size(), end - at - name.size());
+  return CountWordAt(text, at + name.size());
+}
+
+// A count: the usual digits read here at once (as ReadCount reads them), any other word by
+// ReadCount, which tells a malformed one (false).
+inline bool Count(std::string_view word, ProcessorOutput& out, std::int32_t& value) {
+  if (!word.empty() && word.size() <= 9) {
+    std::int32_t digits = 0;
+    std::size_t i = 0;
+    while (i < word.size() && IsDigit(word[i])) digits = digits * 10 + (word[i++] - '0');
+    if (i == word.size()) {
+      value = digits;
+      return true;
+    }
+  }
+  const std::optional<std::int32_t> read = ReadCount(word, out);
+  if (read) value = *read;
+  return read.has_value();
 }
 
 class SquishLines final : public ProcessorLines {
@@ -137,29 +157,43 @@ class SquishLines final : public ProcessorLines {
   // "End.  Toss=T (…/s), sent=S (…/s), mem=…K".
   static void EndLine(std::string_view text, ProcessorOutput& out) {
     if (const std::optional<std::string_view> toss = ValueOf(text, "Toss=")) {
-      if (const std::optional<std::int32_t> n = ReadCount(*toss, out)) out.AddTossed(*n);
+      if (std::int32_t n; Count(*toss, out, n)) out.AddTossed(n);
     }
     if (const std::optional<std::string_view> sent = ValueOf(text, "sent=")) {
-      if (const std::optional<std::int32_t> n = ReadCount(*sent, out)) out.AddExtracted(*n);
+      if (std::int32_t n; Count(*sent, out, n)) out.AddExtracted(n);
     }
   }
 
-  // "   TAG (Toss=T[  Sent=S][  Dupe=D])".
+  // "   TAG (Toss=T[  Sent=S][  Dupe=D])", read from left to right: the commonest figure line.
   void AreaLine(std::string_view text, ProcessorOutput& out) const {
-    const std::size_t open = text.find("(Toss=");
-    if (open == std::string_view::npos) return;
-    const std::string_view tag = Trim(text.substr(0, open));
-    if (tag.empty()) return;
-    const std::string_view counts = text.substr(open + 1);
-    if (tossing_) {
-      if (const std::optional<std::int32_t> n = ReadCount(*ValueOf(counts, "Toss="), out)) {
-        out.AddArea(tag, *n);
-        if (settings_.IsNetmailTag(tag)) out.AddNetmail(*n);
+    const std::size_t n = text.size();
+    std::size_t p = 0;
+    while (p < n && IsBlank(text[p])) ++p;
+    const std::size_t tag_at = p;
+    while (p < n && !IsBlank(text[p])) ++p;
+    const std::string_view tag = text.substr(tag_at, p - tag_at);
+    while (p < n && IsBlank(text[p])) ++p;
+    if (!StartsWith(text.substr(p), "(Toss=")) return;
+    const std::string_view toss = CountWordAt(text, p + 6);
+    p += 6 + toss.size();
+    std::string_view dupe;
+    bool has_dupe = false;
+    while (true) {  // the counts after Toss=, up to Dupe= or the closing parenthesis
+      while (p < n && IsBlank(text[p])) ++p;
+      if (p >= n || text[p] == ')') break;
+      if (StartsWith(text.substr(p), "Dupe=")) {
+        dupe = CountWordAt(text, p + 5);
+        has_dupe = true;
+        break;
       }
+      while (p < n && !IsBlank(text[p]) && text[p] != ')') ++p;
     }
-    if (const std::optional<std::string_view> dupe = ValueOf(counts, "Dupe=")) {
-      if (const std::optional<std::int32_t> n = ReadCount(*dupe, out)) out.AddDuplicates(*n);
+    std::int32_t count;
+    if (tossing_ && Count(toss, out, count)) {
+      out.AddArea(tag, count);
+      if (settings_.IsNetmailTag(tag)) out.AddNetmail(count);
     }
+    if (has_dupe && Count(dupe, out, count)) out.AddDuplicates(count);
   }
 
   ProcessorSettings settings_;
