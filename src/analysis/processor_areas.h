@@ -7,34 +7,51 @@
 //
 // A tally gathers the counts of a stretch of the log; tallies of consecutive stretches join
 // end to end (Append) into what one tally of the whole log would hold, and the table takes the
-// result (ApplyTo).
+// result (ApplyTo). Some logs name an area on every message (MUTIL), so a tag is found with a
+// few instructions: its first 30 characters in capitals as four 64-bit words, one hash of
+// them, an open-addressed table.
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "analysis/area_table.h"
 
 namespace varnex {
 
-// The tag as areas are compared: its first 30 characters, a..z as A..Z.
-class AreaKey {
- public:
+// The tag as areas are compared: its first 30 characters, a..z as A..Z, then zeros.
+struct AreaKey {
   static constexpr std::size_t kLength = 30;
   explicit AreaKey(std::string_view tag);
-  std::string_view view() const { return std::string_view(text_, size_); }
+  bool operator==(const AreaKey& other) const {
+    return ((words[0] ^ other.words[0]) | (words[1] ^ other.words[1]) | (words[2] ^ other.words[2]) |
+            (words[3] ^ other.words[3]) | (size ^ other.size)) == 0;
+  }
+  std::uint64_t Hash() const;
 
- private:
-  char text_[kLength];
-  std::size_t size_;
+  std::array<std::uint64_t, 4> words{};
+  std::uint32_t size = 0;
 };
 
-struct TransparentHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+// From keys to numbers given as they were inserted, open-addressed.
+class AreaKeyTable {
+ public:
+  static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+  std::uint32_t Find(const AreaKey& key) const;
+  void Insert(const AreaKey& key, std::uint32_t value);  // a key not in the table
+  void Clear();
+
+ private:
+  void Grow();
+  struct Entry {
+    AreaKey key{std::string_view()};
+    std::uint32_t value = kNone;
+  };
+  std::vector<Entry> entries_;
+  std::size_t used_ = 0;
 };
 
 // From compared tags to the table's slots (0-based).
@@ -46,7 +63,9 @@ class ProcessorAreaIndex {
   std::size_t slots() const { return slots_; }
 
  private:
-  std::unordered_map<std::string, std::vector<std::uint32_t>, TransparentHash, std::equal_to<>> slots_of_;
+  AreaKeyTable keys_;                       // a key to its number, in the order first defined
+  std::vector<std::uint32_t> first_;        // per key number: where its slots begin in slot_list_
+  std::vector<std::uint32_t> slot_list_;    // the slots of key 0, then of key 1, ...
   std::size_t slots_ = 0;
 };
 
@@ -70,7 +89,7 @@ class ProcessorAreaTally {
   const ProcessorAreaIndex* index_;
   std::vector<std::int32_t> counts_;  // per slot of the table
   std::vector<NewArea> new_areas_;
-  std::unordered_map<std::string, std::size_t, TransparentHash, std::equal_to<>> new_index_;
+  AreaKeyTable new_index_;
 };
 
 }  // namespace varnex
