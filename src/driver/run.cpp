@@ -70,7 +70,9 @@ void StartUp(Console& console, ConfigBlock& config) {
 
 void ReadCommandLine(Console& console, const std::vector<std::string>& arguments, RunState& run,
                      ConfigBlock& config) {
-  switch (ParseCommandLine(arguments, run.options, config)) {
+  const CommandAction action = ParseCommandLine(arguments, run.options, config);
+  console.set_batch(run.options.batch);
+  switch (action) {
     case CommandAction::Help:
       ShowHelpScreen(console);
       EndProgram();
@@ -101,8 +103,7 @@ std::unique_ptr<TextFileReader> OpenLog(Console& console, const ConfigBlock& con
 
 void ScanWithProgress(Console& console, WindowSet& windows, TextFileReader& log, RunState& run) {
   ScreenWindow& progress = *windows.progress;
-  PrepareReportWindow(progress, " Initializing Log File Statistics ",
-                      run.options.batch ? std::nullopt : std::optional<std::string_view>(" Please wait! "));
+  PrepareReportWindow(progress, " Initializing Log File Statistics ", " Please wait! ");
   DisplayWindow(progress);
   console.HideCursor();
   console.SetForeground(kYellow);
@@ -138,7 +139,7 @@ void RunSequence(Console& console, RunState& run, ConfigBlock& config) {
   std::unique_ptr<DisplayFile> display = CreateDisplayFile(config.OutputFileName.view());
   console.Poll();
   if (!run.options.conference_only)
-    WriteActivitySummary(console, *windows.summary, *display, run.totals, run.areas, config, run.options);
+    WriteActivitySummary(console, *windows.summary, *display, run.totals, run.areas, config);
   DestroyWindow(windows.summary);
   console.Poll();
   if (!run.options.summary_only) WriteConferenceActivity(console, *windows.conference, *display, run.areas, run.options);
@@ -146,9 +147,10 @@ void RunSequence(Console& console, RunState& run, ConfigBlock& config) {
   display->Close();
   console.Poll();
 
-  ShowClosingNotice(console, windows, run.options);
+  ShowClosingNotice(console, windows);
   console.FlushKeyboard();
-  if (run.options.view_after && !run.options.batch) LaunchViewer(console, windows, config);
+  // Nobody is there to look at the viewer in batch mode.
+  if (run.options.view_after && !console.batch()) LaunchViewer(console, windows, config);
   console.NormalCursor();
 }
 

@@ -286,13 +286,15 @@ void Console::DropKeys() {
   }
 }
 
-void Console::WaitForKey() {
+bool Console::WaitForKey() {
+  if (batch_) return false;
   Flush();
   CheckBreak();
-  if (!pending_.empty()) return;
+  if (!pending_.empty()) return true;
   std::optional<Key> key = backend_->ReadKey();
   CheckBreak();
   if (key) pending_.push_back(*key);
+  return true;
 }
 
 std::optional<Key> Console::ReadKey() {

@@ -64,9 +64,9 @@ class Console {
   void DelayMs(std::uint16_t ms);
   bool KeyWaiting();
   void FlushKeyboard();
-  // Waits until a key is waiting and leaves it in the buffer. Without a terminal it ends at
-  // once at the end of input.
-  void WaitForKey();
+  // Waits until a key is waiting and leaves it in the buffer; true when it waited. Without a
+  // terminal it ends at once at the end of input. In batch mode it returns false at once.
+  bool WaitForKey();
   // Waits for a key and takes it; none at the end of input.
   std::optional<Key> ReadKey();
 
@@ -85,6 +85,11 @@ class Console {
   // Gives the terminal to a child program: it starts on the screen as the model has it, with
   // the cursor at the model's cursor. Nothing is presented afterwards.
   void ReleaseForChild();
+
+  // Batch mode: nobody is at the keyboard. The console never waits for a key (WaitForKey)
+  // and windows leave out the headers that speak to the user (ScreenWindow::AddPrompt).
+  void set_batch(bool batch) { batch_ = batch; }
+  bool batch() const { return batch_; }
 
   int rows() const { return screen_.rows(); }
   bool monochrome() const { return monochrome_; }
@@ -109,6 +114,7 @@ class Console {
   std::string previous_line_;  // for the recall keys of line input
   std::vector<Key> pending_;   // keys read from the back end and not yet taken
   bool released_ = false;
+  bool batch_ = false;
   std::optional<std::chrono::steady_clock::time_point> last_flush_;
   bool text_mid_line_ = false;  // the transcript's last line has no line end yet
 };
