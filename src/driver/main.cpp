@@ -20,7 +20,8 @@ int main(int argc, char** argv) {
   // A closed standard output is a failed console write, reported like any other.
   std::signal(SIGPIPE, SIG_IGN);
   std::vector<std::string> arguments;
-  for (int i = 1; i < argc; ++i) arguments.emplace_back(std::string(argv[i]).substr(0, 255));
+  // Taken whole: a log path given with "/F" may be as long as a path may be.
+  for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
 
   int exit_code = 0;
   try {

@@ -33,6 +33,7 @@ struct RunState {
   AreaTable areas;
   RunTotals totals;
   SessionCounters session;
+  std::string log_name;  // the configured log, or the one "/F" names as typed for this run
 };
 
 [[noreturn]] void EndProgram() { throw ProgramEnd{0}; }
@@ -70,35 +71,46 @@ void StartUp(Console& console, ConfigBlock& config) {
 
 void ReadCommandLine(Console& console, const std::vector<std::string>& arguments, RunState& run,
                      ConfigBlock& config) {
-  const CommandAction action = ParseCommandLine(arguments, run.options, config);
+  run.log_name = config.LogFileName.view();
+  const CommandAction action = ParseCommandLine(arguments, run.options, run.log_name);
   console.set_batch(run.options.batch);
   switch (action) {
     case CommandAction::Help:
       ShowHelpScreen(console);
       EndProgram();
     case CommandAction::Configure:
-      ConfigureInteractively(console);
+      ConfigureInteractively(console, run.log_name);
     case CommandAction::Run:
       break;
   }
 }
 
 // One of the two input files suffices here; a missing areas file fails later, when it is read.
-void CheckInputFiles(Console& console, const ConfigBlock& config) {
-  if (FileExists(config.LogFileName.view()) || FileExists(config.AreasFileName.view())) return;
-  console.WriteLine("ERROR! The " + std::string(config.LogFileName.view()) + " and " +
-                    std::string(config.AreasFileName.view()) + " files must be located");
+// When neither is there, the log's look-up failure is the exit code, so that cron and systemd
+// see the run fail, and its report on standard error names both files as looked for.
+void CheckInputFiles(Console& console, const ConfigBlock& config, std::string_view log_name) {
+  const int log_error = FileLookUpError(log_name);
+  if (log_error == 0 || FileExists(config.AreasFileName.view())) return;
+  console.WriteLine("ERROR! The " + std::string(log_name) + " and " + std::string(config.AreasFileName.view()) +
+                    " files must be located");
   console.WriteLine("in the same directory VARNEX is executed from.");
-  EndProgram();
+  throw IoError(log_error, ResolvedPath(log_name) + " and " + ResolvedPath(config.AreasFileName.view()));
 }
 
-std::unique_ptr<TextFileReader> OpenLog(Console& console, const ConfigBlock& config) {
-  if (!FileExists(config.LogFileName.view())) {
+// A log that is not there ends the run with the "Bad path" line on the screen, and with the
+// look-up's failure as exit code and report, which names the file as looked for; a log that is
+// there and cannot be opened ends it with the open's failure, named the same way.
+std::unique_ptr<TextFileReader> OpenLog(Console& console, std::string_view log_name) {
+  if (const int error = FileLookUpError(log_name)) {
     console.ClearScreen();
     console.WriteLine("Bad path to log file. \"Run VARNEX /C\"");
-    EndProgram();
+    throw IoError(error, ResolvedPath(log_name));
   }
-  return std::make_unique<TextFileReader>(config.LogFileName.view());
+  try {
+    return std::make_unique<TextFileReader>(log_name);
+  } catch (const IoError& failure) {
+    throw IoError(failure.code(), ResolvedPath(log_name));
+  }
 }
 
 void ScanWithProgress(Console& console, WindowSet& windows, TextFileReader& log, RunState& run) {
@@ -128,7 +140,7 @@ void RunSequence(Console& console, RunState& run, ConfigBlock& config) {
   console.Flush();
   run.areas.ReadAreasFile(config.AreasFileName.view());
   console.Poll();
-  std::unique_ptr<TextFileReader> log = OpenLog(console, config);
+  std::unique_ptr<TextFileReader> log = OpenLog(console, run.log_name);
 
   WindowSet windows = CreateWindows(console);
   console.FillRegion(1, 2, 80, console.rows() - 1, 176, 0x07);
@@ -161,7 +173,7 @@ int RunVarnex(Console& console, const std::vector<std::string>& arguments) {
   RunState run;
   StartUp(console, config);
   ReadCommandLine(console, arguments, run, config);
-  CheckInputFiles(console, config);
+  CheckInputFiles(console, config, run.log_name);
   RunSequence(console, run, config);
   return 0;
 }

@@ -189,6 +189,7 @@ void Console::ScrollUp() {
 
 std::string Console::ReadLine() {
   CheckBreak();
+  last_line_typed_ = false;
   // Without a terminal the back end hands over whole lines; they are echoed so that a
   // transcript of the run shows the answers.
   if (std::optional<std::string> plain = backend_->ReadPlainLine()) {
@@ -217,6 +218,7 @@ std::string Console::ReadLine() {
       case kKeyEnter:
         WriteLine();
         previous_line_ = line;
+        last_line_typed_ = true;
         return line;
       case kKeyBackspace:
       case kKeyCtrlS:

@@ -60,6 +60,10 @@ class Console {
 
   // Console line input: at most 126 characters, echoed, with the editing keys.
   std::string ReadLine();
+  // True when the last line read ended with Enter typed key by key; false for a line taken
+  // whole from input that is not a terminal and for one cut short by the end of input, where
+  // asking again would only take the next line or nothing.
+  bool last_line_typed() const { return last_line_typed_; }
 
   void DelayMs(std::uint16_t ms);
   bool KeyWaiting();
@@ -117,6 +121,7 @@ class Console {
   bool batch_ = false;
   std::optional<std::chrono::steady_clock::time_point> last_flush_;
   bool text_mid_line_ = false;  // the transcript's last line has no line end yet
+  bool last_line_typed_ = false;
 };
 
 }  // namespace varnex

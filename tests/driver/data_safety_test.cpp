@@ -141,8 +141,12 @@ TEST(DataSafety, OddFilesAreRefusedNotWaitedOn) {
     const RunResult run = board.Run({"/B"});
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
     if (c.kind == Log) {
-      EXPECT_EQ(run.exit_code, 0);
+      // As a missing log: the "Bad path" line, and the failure of the look-up as exit code and
+      // report, naming the file found under the configured name.
+      EXPECT_EQ(run.exit_code, EINVAL);
       EXPECT_NE(run.out.find("Bad path to log file. \"Run VARNEX /C\""), std::string::npos) << run.out;
+      EXPECT_EQ(run.err, "VARNEX: input/output failure 22 on " + (fs::canonical(board.dir()) / "SR.LOG").string() +
+                             ": Invalid argument\n");
       EXPECT_FALSE(board.Exists("VARNEX.BBS"));
     } else {
       const std::string configured = c.kind == Areas ? "areas.bbs" : "VARNEX.BBS";

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -133,24 +134,36 @@ TEST(EndToEnd, UnrecognisedArgumentAfterBatchIsIgnored) {
 TEST(EndToEnd, LogNamedOnTheCommandLineIsFoundIgnoringCase) {
   Board board;
   board.Write("AREAS.BBS", kAreas);
-  board.Write("mylog.txt", kLog);  // "/f" turns the name to capitals: MYLOG.TXT
+  board.Write("MyLog.Txt", kLog);
   const RunResult run = board.Run({"/fmylog.txt", "/B"});
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(board.Read("VARNEX.BBS"), DosLines(ExpectedDisplayFile()));
 }
 
+// The "Bad path" line, and the failure of the look-up as exit code with its report on standard
+// error, naming what was looked for in the board directory.
 TEST(EndToEnd, MissingLogEndsWithBadPath) {
   struct Case {
     std::vector<std::string> arguments;
     bool log_is_directory;
+    int exit_code;
+    std::string looked_for;
+    std::string reason;
   };
-  for (const Case& c : {Case{{"/F", "/B"}, false}, Case{{"/B"}, true}}) {
+  const Case cases[] = {
+      {{"/F", "/B"}, false, 2, "", "No such file or directory"},
+      {{"/B"}, true, 21, "sr.log", "Is a directory"},
+  };
+  for (const Case& c : cases) {
     Board board;
     board.Write("AREAS.BBS", kAreas);
     if (c.log_is_directory) ::mkdir(board.path("sr.log").c_str(), 0755);
     const RunResult run = board.Run(c.arguments);
-    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.exit_code, c.exit_code);
     EXPECT_NE(run.out.find("Bad path to log file. \"Run VARNEX /C\""), std::string::npos) << run.out;
+    const std::string dir = std::filesystem::canonical(board.dir()).string();
+    EXPECT_EQ(run.err, "VARNEX: input/output failure " + std::to_string(c.exit_code) + " on " + dir + "/" +
+                           c.looked_for + ": " + c.reason + "\n");
     EXPECT_FALSE(board.Exists("VARNEX.BBS"));
   }
 }
@@ -180,18 +193,21 @@ TEST(EndToEnd, ConfigurationShowsNameGivenBefore) {
   Board board;
   const RunResult run = board.Run({"/Fother.log", "/INIT"}, "\n\n\n\n\n\n");
   EXPECT_EQ(run.exit_code, 0);
-  EXPECT_NE(run.out.find("(12 characters) [OTHER.LOG] : "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("(12 characters) [other.log] : "), std::string::npos) << run.out;
   EXPECT_EQ(board.RunCount(), 2);  // counted at start, then stored again by the dialogue
 }
 
 TEST(EndToEnd, NeitherInputFilePresent) {
   Board board;
   const RunResult run = board.Run({"/B"});
-  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.exit_code, 2);
   EXPECT_NE(run.out.find("ERROR! The sr.log and areas.bbs files must be located\n"
                          "in the same directory VARNEX is executed from."),
             std::string::npos)
       << run.out;
+  const std::string dir = std::filesystem::canonical(board.dir()).string();
+  EXPECT_EQ(run.err, "VARNEX: input/output failure 2 on " + dir + "/sr.log and " + dir +
+                         "/areas.bbs: No such file or directory\n");
 }
 
 TEST(EndToEnd, MissingAreasFileIsAnInputOutputFailure) {
