@@ -28,7 +28,7 @@ std::unique_ptr<ConsoleBackend> MakeProcessBackend() {
     const bool colours = ColoursWanted(std::getenv("NO_COLOR"), std::getenv("TERM"));
     return std::make_unique<TerminalBackend>(STDOUT_FILENO, std::move(keys), colours);
   }
-  return std::make_unique<PlainBackend>(STDOUT_FILENO, std::move(keys));
+  return std::make_unique<PlainBackend>(STDOUT_FILENO, std::move(keys), LocaleCharset());
 }
 
 }  // namespace varnex

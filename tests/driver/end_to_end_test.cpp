@@ -84,6 +84,43 @@ TEST(EndToEnd, BatchRunWritesTheDisplayFileAndCountsTheRun) {
   EXPECT_EQ(board.RunCount(), 3);
 }
 
+// Batch output follows the character set of the locale: in one that is not UTF-8 (cron's
+// LANG=C, or no locale at all) box and block characters come as ASCII and no byte is beyond
+// ASCII; in a UTF-8 locale they come as UTF-8. The display file is code page 437 either way.
+TEST(EndToEnd, BatchOutputInTheLocalesCharacterSet) {
+  Board board;
+  board.Write("AREAS.BBS", kAreas);
+  board.Write("SR.LOG", kLog);
+  const std::string title_edge = "+" + std::string(78, '-') + "+\n";
+  std::string utf8_edge = "\xE2\x94\x8C";  // ┌
+  for (int i = 0; i < 78; ++i) utf8_edge += "\xE2\x94\x80";  // ─
+  utf8_edge += "\xE2\x94\x90\n";  // ┐
+  const struct {
+    std::vector<std::string> env;
+    bool ascii;
+  } cases[] = {
+      {{"LANG=C"}, true},
+      {{"LANG=POSIX"}, true},
+      {{"LANG="}, true},
+      {{"LC_ALL=C", "LANG=C.UTF-8"}, true},
+      {{"LANG=C.UTF-8"}, false},
+      {{"LC_CTYPE=C.UTF-8", "LANG=C"}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.env.front());
+    const RunResult run = board.Run({"/B"}, "", c.env);
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    const bool beyond_ascii =
+        std::any_of(run.out.begin(), run.out.end(), [](char b) { return static_cast<unsigned char>(b) >= 0x80; });
+    EXPECT_EQ(beyond_ascii, !c.ascii) << run.out;
+    EXPECT_NE(run.out.find(c.ascii ? title_edge : utf8_edge), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(c.ascii ? "| VARNEX " : "\xE2\x94\x82 VARNEX "), std::string::npos);
+    // The passthrough area's mark in the listing.
+    EXPECT_NE(run.out.find(c.ascii ? "      5 > NET" : "      5 \xE2\x96\xBA NET"), std::string::npos);
+    EXPECT_NE(board.Read("VARNEX.BBS").find("\xC9\xCD\xCD"), std::string::npos);  // ╔══ in code page 437
+  }
+}
+
 TEST(EndToEnd, PatchedExecutableStartsWithThePatchedSettings) {
   Board board;
   board.Write("AREAS.BBS", kAreas);
