@@ -33,7 +33,10 @@ struct RunState {
   AreaTable areas;
   RunTotals totals;
   SessionCounters session;
-  std::string log_name;  // the configured log, or the one "/F" names as typed for this run
+  // The log of this run: the configured one, or the path "/F" gives as typed. Every step that
+  // reads the log takes its name from here; the stored field holds at most 12 characters and
+  // never the path of "/F".
+  std::string log_name;
 };
 
 [[noreturn]] void EndProgram() { throw ProgramEnd{0}; }

@@ -178,6 +178,25 @@ TEST(LogNames, LogNotThereOrUnreadableEndsWithItsErrorNumber) {
   }
 }
 
+// On a terminal the "Bad path" screen stays, and the report on standard error comes after it,
+// below the screen given back.
+TEST(LogNames, MissingLogOnATerminalReportedBelowTheScreen) {
+  Board board;
+  board.Write("AREAS.BBS", kAreas);
+  PtySession pty(80, 25);
+  ASSERT_TRUE(pty.ok());
+  pty.Start([&] { return ExecVarnex(board); });
+  const std::string report = "VARNEX: input/output failure 2 on " + BoardDir(board) + "/sr.log: No such file or directory";
+  const std::string screen = pty.ReadUntil(report);
+  const std::string after = pty.ReadQuiet(300);
+  EXPECT_EQ(pty.Wait(), 2);
+  // The screen's text goes out as changed cells: looked for word by word.
+  const std::size_t bad = screen.rfind("Bad");
+  ASSERT_NE(bad, std::string::npos) << screen;
+  EXPECT_NE(screen.find("\"Run", bad), std::string::npos) << screen;
+  EXPECT_EQ(after.find_first_not_of("\r\n"), std::string::npos) << "nothing drawn over the report: " << after;
+}
+
 // Neither input file there: the two lines as ever, and the log's look-up failure as exit code,
 // with both files named as looked for.
 TEST(LogNames, NeitherInputFileThereNamesBoth) {
