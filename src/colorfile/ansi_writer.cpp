@@ -8,7 +8,7 @@
 
 #include "colorfile/coded_writer.h"
 #include "colorfile/writers.h"
-#include "terminal/cp437.h"
+#include "text/cp437.h"
 
 namespace varnex {
 namespace {

@@ -6,7 +6,7 @@
 #include <array>
 
 #include "colorfile/writers.h"
-#include "terminal/cp437.h"
+#include "text/cp437.h"
 
 namespace varnex {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "files/io_error.h"
 #include "files/posix_io.h"
-#include "terminal/cp437.h"
+#include "text/cp437.h"
 #include "terminal/terminal_guard.h"
 
 namespace varnex {

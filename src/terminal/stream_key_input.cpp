@@ -8,7 +8,7 @@
 
 #include "files/io_error.h"
 #include "screen/console_backend.h"
-#include "terminal/cp437.h"
+#include "text/cp437.h"
 #include "terminal/terminal_guard.h"
 
 namespace varnex {

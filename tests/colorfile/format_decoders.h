@@ -17,7 +17,7 @@
 
 #include "colorfile/screen_sink.h"
 #include "page_model.h"
-#include "terminal/cp437.h"
+#include "text/cp437.h"
 
 namespace varnex::testing {
 
