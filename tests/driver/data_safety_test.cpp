@@ -113,18 +113,25 @@ class NullDevice {
 }
 
 // A pipe, a device and a directory named as the log, the areas file or the display file are
-// refused as a missing file of that kind is, at once; the odd file itself is left alone.
+// refused at once, with the report a failure on a file of that kind gets and the system's
+// error number for what they are (22, 21 for a directory); the odd file itself is left alone.
 TEST(DataSafety, OddFilesAreRefusedNotWaitedOn) {
   enum Kind { Log, Areas, Display };
+  enum Odd { Fifo, Device, Directory };
   struct Case {
     const char* what;
     Kind kind;
-    bool fifo;  // otherwise a link to a device
+    Odd odd;
   };
   const Case cases[] = {
-      {"log: a pipe without a writer", Log, true},          {"log: a link to /dev/zero", Log, false},
-      {"areas file: a pipe without a writer", Areas, true}, {"areas file: a link to /dev/zero", Areas, false},
-      {"display file: a pipe without a reader", Display, true}, {"display file: a link to /dev/null", Display, false},
+      {"log: a pipe without a writer", Log, Fifo},
+      {"log: a link to /dev/zero", Log, Device},
+      {"log: a directory", Log, Directory},
+      {"areas file: a pipe without a writer", Areas, Fifo},
+      {"areas file: a link to /dev/zero", Areas, Device},
+      {"areas file: a directory", Areas, Directory},
+      {"display file: a pipe without a reader", Display, Fifo},
+      {"display file: a link to /dev/null", Display, Device},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -132,30 +139,35 @@ TEST(DataSafety, OddFilesAreRefusedNotWaitedOn) {
     WriteSampleBoard(board);
     const std::string name = c.kind == Log ? "SR.LOG" : c.kind == Areas ? "AREAS.BBS" : "VARNEX.BBS";
     fs::remove(board.path(name));
-    if (c.fifo) {
+    if (c.odd == Fifo) {
       ASSERT_EQ(::mkfifo(board.path(name).c_str(), 0644), 0);
-    } else {
+    } else if (c.odd == Device) {
       fs::create_symlink(c.kind == Display ? "/dev/null" : "/dev/zero", board.path(name));
+    } else {
+      fs::create_directory(board.path(name));
     }
     const auto start = std::chrono::steady_clock::now();
     const RunResult run = board.Run({"/B"});
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+    const int code = c.odd == Directory ? EISDIR : EINVAL;
+    const std::string failure = " " + std::to_string(code) + " on ";
+    const std::string why = std::string(": ") + std::strerror(code) + "\n";
+    EXPECT_EQ(run.exit_code, code);
     if (c.kind == Log) {
       // As a missing log: the "Bad path" line, and the failure of the look-up as exit code and
       // report, naming the file found under the configured name.
-      EXPECT_EQ(run.exit_code, EINVAL);
       EXPECT_NE(run.out.find("Bad path to log file. \"Run VARNEX /C\""), std::string::npos) << run.out;
-      EXPECT_EQ(run.err, "VARNEX: input/output failure 22 on " + (fs::canonical(board.dir()) / "SR.LOG").string() +
-                             ": Invalid argument\n");
+      EXPECT_EQ(run.err, "VARNEX: input/output failure" + failure + (fs::canonical(board.dir()) / "SR.LOG").string() + why);
       EXPECT_FALSE(board.Exists("VARNEX.BBS"));
     } else {
+      // As a missing areas file, or a display file that cannot be made: the one-line report.
       const std::string configured = c.kind == Areas ? "areas.bbs" : "VARNEX.BBS";
-      EXPECT_EQ(run.exit_code, EINVAL);
-      EXPECT_EQ(run.err, "VARNEX: input/output failure 22 on " + configured + ": Invalid argument\n");
+      EXPECT_EQ(run.err, "VARNEX: input/output failure" + failure + configured + why);
     }
     struct stat st {};
     ASSERT_EQ(::stat(board.path(name).c_str(), &st), 0);
-    EXPECT_EQ(c.fifo ? S_ISFIFO(st.st_mode) : S_ISCHR(st.st_mode), true) << "left as it was";
+    const bool kept = c.odd == Fifo ? S_ISFIFO(st.st_mode) : c.odd == Device ? S_ISCHR(st.st_mode) : S_ISDIR(st.st_mode);
+    EXPECT_TRUE(kept) << "left as it was";
     std::set<std::string> expected = kBoardFiles;
     if (c.kind != Display) expected.erase("VARNEX.BBS");
     EXPECT_EQ(Entries(board), expected) << "nothing left behind";
