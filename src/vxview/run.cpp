@@ -36,7 +36,7 @@ constexpr std::string_view kHelp =
     "View a board's \"@COLOR@\" display file, or convert it for other board packages and the web.\n"
     "\n"
     "  --to FORMAT   write the file in FORMAT: ansi, pipe, ctrl-a, pcboard, html, text\n"
-    "  -o FILE       write to FILE (replaced as a whole) instead of standard output\n"
+    "  -o FILE       write to FILE (replaced as a whole) instead of standard output (-o -)\n"
     "  --title TEXT  the HTML page's title and the SAUCE title (default: the file's name)\n"
     "  --sauce       with --to ansi: end the file with a SAUCE record\n"
     "  --help        this text;  --version  the version\n"

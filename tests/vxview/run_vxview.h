@@ -24,12 +24,13 @@ struct VxviewResult {
 };
 
 inline VxviewResult RunVxviewProgram(const std::vector<std::string>& arguments, const std::string& stdin_path = "/dev/null",
-                                     const std::string& stdout_path = "") {
+                                     const std::string& stdout_path = "", const std::string& working_dir = "") {
   ScratchDir capture;
   const std::string out_file = stdout_path.empty() ? capture.file("out") : stdout_path;
   const std::string err_file = capture.file("err");
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
+  if (!working_dir.empty()) posix_spawn_file_actions_addchdir_np(&actions, working_dir.c_str());
   posix_spawn_file_actions_addopen(&actions, 0, stdin_path.c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&actions, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
