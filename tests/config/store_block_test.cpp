@@ -111,16 +111,16 @@ TEST_F(StoreBlockTest, WritesTheWholeBlockAtTheSignatureWithTheTimeOfTheStore) {
   ASSERT_EQ(::utimensat(AT_FDCWD, exe_.c_str(), times, 0), 0);
 
   const ConfigBlock block = ChangedBlock();
-  const std::time_t before = std::time(nullptr);
+  const timespec before = testing::FileSystemNow(exe_.parent_path());
   EXPECT_EQ(Store(exe_, block), StoreOutcome::Stored);
-  const std::time_t after = std::time(nullptr);
+  const timespec after = testing::FileSystemNow(exe_.parent_path());
 
   testing::Put(image, 21000, StoredBytes(block));
   EXPECT_EQ(ReadBytes(exe_), image);
   struct stat st {};
   ASSERT_EQ(::stat(exe_.c_str(), &st), 0);
-  EXPECT_GE(st.st_mtim.tv_sec, before);
-  EXPECT_LE(st.st_mtim.tv_sec, after);
+  EXPECT_TRUE(testing::NotLater(before, st.st_mtim));
+  EXPECT_TRUE(testing::NotLater(st.st_mtim, after));
   EXPECT_FALSE(TempLeft());
 }
 
