@@ -7,7 +7,6 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/mount.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -30,6 +29,7 @@
 
 #include "board_fixture.h"
 #include "board_terminal.h"
+#include "common/child_peak.h"
 #include "common/held_lock.h"
 #include "common/pty_session.h"
 
@@ -62,7 +62,8 @@ std::string WithRunCount(const std::string& display, int count) {
 }
 
 // Starts ./VARNEX.EXE in the board with the given standard descriptors (-1: closed).
-pid_t Start(const Board& board, const std::vector<std::string>& arguments, int in, int out, int err) {
+pid_t Start(const Board& board, const std::vector<std::string>& arguments, int in, int out, int err,
+            char* const* env = environ) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   const int wanted[3] = {in, out, err};
@@ -76,7 +77,7 @@ pid_t Start(const Board& board, const std::vector<std::string>& arguments, int i
   for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   pid_t pid = -1;
-  if (::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+  if (::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), env) != 0) pid = -1;
   posix_spawn_file_actions_destroy(&actions);
   return pid;
 }
@@ -398,8 +399,11 @@ TEST(DataSafety, EndlessStandardInputInConstantMemory) {
   int in[2];
   ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, in), 0);
   NullDevice null;
-  const pid_t pid = Start(board, {"/INIT"}, in[1], null.fd(), null.fd());
+  std::vector<std::string> env = TracedChildEnvironment();
+  const pid_t pid = Start(board, {"/INIT"}, in[1], null.fd(), null.fd(), Pointers(env).data());
   ::close(in[1]);
+  // Traced before the first byte is fed: it cannot have ended yet.
+  ASSERT_TRUE(TraceExit(pid));
   std::thread feeder([fd = in[0]] {
     const std::string zeros(1 << 20, '\0');
     for (int i = 0; i < 512; ++i) {
@@ -409,13 +413,13 @@ TEST(DataSafety, EndlessStandardInputInConstantMemory) {
     if (::send(fd, answers.data(), answers.size(), MSG_NOSIGNAL) < 0) return;
     ::shutdown(fd, SHUT_WR);
   });
-  const int code = WaitForExit(pid);
+  const TracedEnd end = WaitForTracedExit(pid);
   feeder.join();
   ::close(in[0]);
-  EXPECT_EQ(code, 0);
-  rusage children{};
-  ::getrusage(RUSAGE_CHILDREN, &children);
-  EXPECT_LT(children.ru_maxrss, 128 * 1024) << "KiB at the peak of the run";
+  EXPECT_EQ(end.exit_code, 0);
+  ASSERT_GT(end.peak_kib, 0) << "the peak not read";
+  EXPECT_LT(end.peak_kib, 128 * 1024) << "KiB at the peak of the run";
+  std::cout << "[ peak resident size of the run: " << end.peak_kib << " KiB ]\n";
   EXPECT_EQ(board.RunCount(), 2) << "counted at start, stored again by the dialogue";
 }
 
