@@ -418,7 +418,8 @@ TEST(DataSafety, EndlessStandardInputInConstantMemory) {
   ::close(in[0]);
   EXPECT_EQ(end.exit_code, 0);
   ASSERT_GT(end.peak_kib, 0) << "the peak not read";
-  EXPECT_LT(end.peak_kib, 128 * 1024) << "KiB at the peak of the run";
+  // A few MiB, some 20 under AddressSanitizer; the 512 MiB of the answer never come near.
+  EXPECT_LT(end.peak_kib, 48 * 1024) << "KiB at the peak of the run";
   std::cout << "[ peak resident size of the run: " << end.peak_kib << " KiB ]\n";
   EXPECT_EQ(board.RunCount(), 2) << "counted at start, stored again by the dialogue";
 }
