@@ -141,7 +141,7 @@ void RunSequence(Console& console, RunState& run, ConfigBlock& config) {
   ClearCounters(run.totals, run.session);
   // The cleared screen is seen before the areas file is read (also when reading it fails).
   console.Flush();
-  run.areas.ReadAreasFile(config.AreasFileName.view());
+  run.areas.ReadAreasFile(config.AreasFileName.view(), [&console] { console.Poll(); });
   console.Poll();
   std::unique_ptr<TextFileReader> log = OpenLog(console, run.log_name);
 

@@ -304,6 +304,15 @@ std::optional<Key> Console::ReadKey() {
   return NextKey();
 }
 
+bool Console::WaitForInputOrKey(int fd) {
+  Flush();
+  CheckBreak();
+  if (!pending_.empty()) return false;
+  const bool input = backend_->WaitForInputOrKey(fd);
+  CheckBreak();  // a Ctrl-Break that came while waiting
+  return input;
+}
+
 void Console::Flush() {
   if (released_) return;
   last_flush_ = backend_->Now();

@@ -73,6 +73,11 @@ class Console {
   bool WaitForKey();
   // Waits for a key and takes it; none at the end of input.
   std::optional<Key> ReadKey();
+  // For a reader of another input (the descriptor fd) that must keep an eye on the keyboard
+  // while that input is silent: presents the model, then waits until fd has bytes to read or
+  // its end (true) or a key is waiting (false; ReadKey takes it). A Ctrl-Break that comes
+  // meanwhile ends the program here, as at a key read.
+  bool WaitForInputOrKey(int fd);
 
   void Flush();    // presents the model now
   // Presents the model when the last presentation is at least kRefreshInterval old; true

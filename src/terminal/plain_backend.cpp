@@ -12,8 +12,8 @@
 
 #include "files/io_error.h"
 #include "files/posix_io.h"
+#include "signals/signals.h"
 #include "text/cp437.h"
-#include "terminal/terminal_guard.h"
 
 namespace varnex {
 namespace {

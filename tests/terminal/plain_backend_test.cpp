@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "files/io_error.h"
+#include "signals/signals.h"
 #include "terminal/stream_key_input.h"
-#include "terminal/terminal_guard.h"
 
 namespace varnex {
 namespace {
@@ -281,7 +281,7 @@ TEST(StreamKeyInput, CtrlBreakEndsAWaitForPipedInput) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       ::alarm(10);
-      InstallTerminalGuard();
+      InstallSignalHandlers();
       StreamKeyInput keys(in.read_end);
       if (before_the_wait) {
         ::kill(::getpid(), SIGINT);
