@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -244,11 +245,19 @@ TEST(DataSafety, KillTrials) {
             << " ]\n";
 }
 
-// At the first key wait on a terminal (the summary), Ctrl-C ends the run and so does a hang-up;
-// the display file stays the previous whole file and no temporary is left.
-TEST(DataSafety, CtrlCAndHangUpAtAKeyWait) {
-  for (const bool hang_up : {false, true}) {
-    SCOPED_TRACE(hang_up ? "hang-up" : "Ctrl-C");
+// At the first key wait on a terminal (the summary), Ctrl-C ends the run and so does a hang-up
+// or any other signal whose default ends the process; the display file stays the previous
+// whole file and no temporary is left.
+TEST(DataSafety, CtrlCAndEndingSignalsAtAKeyWait) {
+  const struct {
+    const char* how;
+    int signal;  // 0: Ctrl-C typed
+  } cases[] = {
+      {"Ctrl-C", 0},          {"SIGHUP", SIGHUP},   {"SIGTERM", SIGTERM}, {"SIGQUIT", SIGQUIT},
+      {"SIGUSR1", SIGUSR1}, {"SIGUSR2", SIGUSR2}, {"SIGALRM", SIGALRM},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
     Board board;
     WriteSampleBoard(board);
     ASSERT_EQ(board.Run({"/B"}).exit_code, 0);
@@ -256,21 +265,49 @@ TEST(DataSafety, CtrlCAndHangUpAtAKeyWait) {
 
     PtySession terminal(80, 25);
     ASSERT_TRUE(terminal.ok());
-    terminal.Start([&board] { return ExecVarnex(board); });
+    terminal.Start([&board] {
+      const rlimit no_core{0, 0};
+      ::setrlimit(RLIMIT_CORE, &no_core);  // SIGQUIT leaves no core file in the board
+      return ExecVarnex(board);
+    });
     // The summary's wait: its figures are on the screen, the display file is half written.
     const std::string screen = terminal.ReadUntil("Press any key", 20000);
     ASSERT_NE(screen.find("executed."), std::string::npos) << "not at the summary's wait";
-    if (hang_up) {
-      ::kill(terminal.child(), SIGHUP);
-      EXPECT_EQ(terminal.Wait(), 128 + SIGHUP);
+    if (c.signal != 0) {
+      ::kill(terminal.child(), c.signal);
+      EXPECT_EQ(terminal.Wait(), 128 + c.signal);
     } else {
       terminal.Type("\x03");
-      EXPECT_NE(terminal.Wait(), -1) << "the run did not end";
+      EXPECT_EQ(terminal.Wait(), 130);
     }
     EXPECT_EQ(board.Read("VARNEX.BBS"), before);
     EXPECT_EQ(Entries(board), kBoardFiles);
     EXPECT_TRUE(ExecutableSound(board));
   }
+}
+
+// `nohup VARNEX.EXE`, or a script's background run (the shell ignores Ctrl-C and Ctrl-\ for
+// it): the signals ignored by whoever started the run stay ignored, and the run goes on to its
+// end.
+TEST(DataSafety, IgnoredSignalsStayIgnored) {
+  Board board;
+  WriteSampleBoard(board);
+  PtySession terminal(80, 25);
+  ASSERT_TRUE(terminal.ok());
+  terminal.Start([&board] {
+    for (int ignored : {SIGHUP, SIGINT, SIGQUIT}) ::signal(ignored, SIG_IGN);
+    return ExecVarnex(board, {"/S"});
+  });
+  terminal.ReadUntil("Press any key", 20000);
+  for (int ignored : {SIGHUP, SIGINT, SIGQUIT}) ::kill(terminal.child(), ignored);
+  ::usleep(200 * 1000);
+  EXPECT_NE(ProcessState(terminal.child()), 'Z') << "ended by an ignored signal";
+  terminal.Type(" ");
+  EXPECT_NE(terminal.ReadUntil("Press any key").find("PREVIEW"), std::string::npos);
+  terminal.Type(" ");
+  EXPECT_EQ(terminal.Wait(), 0);
+  EXPECT_NE(board.Read("VARNEX.BBS").find("executed."), std::string::npos);
+  EXPECT_EQ(Entries(board), kBoardFiles);
 }
 
 // `VARNEX.EXE /B | head -c1`: the console's output fails when the reader has gone. The display
@@ -389,6 +426,36 @@ TEST(DataSafety, LockHeldElsewhereDoesNotStopTheRun) {
   EXPECT_NE(run.out.find("Unable to modify VARNEX.EXE!\n"), std::string::npos) << run.out;
   EXPECT_EQ(board.RunCount(), count) << "not counted in the file";
   EXPECT_EQ(board.Read("VARNEX.BBS"), WithRunCount(before, count + 1)) << "the run shows the count it holds";
+  EXPECT_EQ(Entries(board), kBoardFiles);
+}
+
+// Ctrl-C while the store waits for that lock ends the run at once with 130, as anywhere else:
+// not after the wait, and without the store's message. Nothing is changed.
+TEST(DataSafety, CtrlCDuringTheWaitForTheLock) {
+  Board board;
+  WriteSampleBoard(board);
+  ASSERT_EQ(board.Run({"/B"}).exit_code, 0);
+  const std::string before = board.Read("VARNEX.BBS");
+  const int count = board.RunCount();
+  testing::ScratchDir capture;
+  const int out = ::open(capture.file("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  ASSERT_GE(out, 0);
+  NullDevice null;
+  testing::HeldDirectoryLock lock(board.dir());
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = Start(board, {"/B"}, null.fd(), out, out);
+  ::close(out);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // into the wait
+  ::kill(pid, SIGINT);
+  EXPECT_EQ(WaitForExit(pid), 130);
+  const auto took = std::chrono::steady_clock::now() - start;
+  lock.Release();
+  EXPECT_LT(took, std::chrono::seconds(4)) << "ended only after the wait";
+  const std::string said = testing::ReadFile(capture.file("out"));
+  EXPECT_NE(said.find("^C"), std::string::npos) << said;
+  EXPECT_EQ(said.find("Unable to modify"), std::string::npos) << said;
+  EXPECT_EQ(board.RunCount(), count);
+  EXPECT_EQ(board.Read("VARNEX.BBS"), before);
   EXPECT_EQ(Entries(board), kBoardFiles);
 }
 
