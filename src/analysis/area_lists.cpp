@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -118,7 +119,9 @@ std::string Beside(const std::string& naming_file, std::string_view named) {
 
 class ListReader {
  public:
-  explicit ListReader(AreaListForm form) { list_.form = form; }
+  ListReader(AreaListForm form, const std::function<void()>& between_blocks) : between_blocks_(between_blocks) {
+    list_.form = form;
+  }
 
   void Read(const std::string& name, AreaListForm form) {
     TextFileReader file(name, LineEnds::kAny);
@@ -136,11 +139,10 @@ class ListReader {
     // fidoconfig goes on with the next line after a line that ends in a blank and a
     // backslash (the backslash dropped, the blank kept).
     std::string continued;
-    do {
-      const std::string_view line = file.ReadLine();
+    file.ForEachLine([&](std::string_view line) {
       if (form == AreaListForm::kFidoconfig && line.size() >= 2 && line.substr(line.size() - 2) == " \\") {
         continued.append(line.substr(0, line.size() - 1));
-        continue;
+        return;
       }
       if (continued.empty()) {
         Take(name, form, line);
@@ -148,7 +150,7 @@ class ListReader {
         Take(name, form, continued.append(line));
         continued.clear();
       }
-    } while (!file.AtEnd());
+    }, between_blocks_);
     if (!continued.empty()) Take(name, form, continued);
     reading_.pop_back();
   }
@@ -203,6 +205,7 @@ class ListReader {
     tags.push_back(tag);
   }
 
+  const std::function<void()>& between_blocks_;
   AreaList list_;
   std::vector<FileId> reading_;  // the files being read, the outermost first
   std::vector<FileId> read_;     // every file read so far (or being read)
@@ -246,9 +249,9 @@ AreaListForm DetectAreaListForm(std::string_view head, LogFormat log_format) {
   return AreaListForm::kAreasBbs;
 }
 
-AreaList ReadAreaList(std::string_view name, LogFormat log_format) {
+AreaList ReadAreaList(std::string_view name, LogFormat log_format, const std::function<void()>& between_blocks) {
   const AreaListForm form = DetectAreaListForm(Head(name), log_format);
-  ListReader reader(form);
+  ListReader reader(form, between_blocks);
   reader.Read(std::string(name), form);
   return reader.Finish();
 }

@@ -44,25 +44,28 @@ void AreaTable::SetTag(int number, std::string_view tag) {
   index_stale_ = true;
 }
 
-void AreaTable::ReadAreasFile(std::string_view name) {
+void AreaTable::ReadAreasFile(std::string_view name, const std::function<void()>& between_blocks) {
   area_count_ = 0;
   TextFileReader file(name);
   file.ReadLine();  // the header line, whatever it holds
   int next_slot = 1;
-  do {
-    const std::string line = TrimLeading(file.ReadLine());
-    if (line.empty() || line.front() == ';') continue;
-    // An area line: the path (or a word beginning with a capital P for a passthrough area),
-    // then the tag. Lines past the last slot still count as areas; their tags have no slot.
-    area_count_ = WrapAdd(area_count_, 1);
-    if (next_slot > kSlots) continue;
-    const std::string_view tag = WordAt(2, line, BlankOnly());
-    if (line.front() == 'P')
-      SetTag(next_slot, std::string(1, PASSTHROUGH_MARK).append(tag));
-    else
-      SetTag(next_slot, tag);
-    ++next_slot;
-  } while (!file.AtEnd());
+  file.ForEachLine(
+      [&](std::string_view read) {
+        const std::string line = TrimLeading(read);
+        if (line.empty() || line.front() == ';') return;
+        // An area line: the path (or a word beginning with a capital P for a passthrough
+        // area), then the tag. Lines past the last slot still count as areas; their tags have
+        // no slot.
+        area_count_ = WrapAdd(area_count_, 1);
+        if (next_slot > kSlots) return;
+        const std::string_view tag = WordAt(2, line, BlankOnly());
+        if (line.front() == 'P')
+          SetTag(next_slot, std::string(1, PASSTHROUGH_MARK).append(tag));
+        else
+          SetTag(next_slot, tag);
+        ++next_slot;
+      },
+      between_blocks);
 }
 
 void AreaTable::RefreshIndex() {

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,8 +69,10 @@ class AreaTable {
 
   // Reads the areas file: the first line is skipped, ";" lines and empty lines too; an area
   // line's tag is its second word, marked when the line begins with "P". IoError when the
-  // file cannot be opened or read.
-  void ReadAreasFile(std::string_view name);
+  // file cannot be opened or read. between_blocks() is called after each block of the file
+  // (but the first) is read, where the caller may look for a pending Ctrl-Break and end the
+  // reading by throwing, as the log's scan does.
+  void ReadAreasFile(std::string_view name, const std::function<void()>& between_blocks = [] {});
 
   // Adds count to every slot whose tag equals tag, and again to every slot whose tag without
   // its first character equals tag. The tag's first TagIndex::kPaddedBytes bytes must be

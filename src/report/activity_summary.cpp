@@ -80,9 +80,8 @@ std::string DateRangeText(std::string_view first_date, std::string_view last_dat
 
 void WriteActivitySummary(Console& console, ScreenWindow& summary_window, DisplayFile& file,
                           const RunTotals& totals, const AreaTable& areas,
-                          const ConfigBlock& config, const RunOptions& options, std::string_view processor) {
-  PrepareReportWindow(summary_window, " Activity Summary ",
-                      options.batch ? std::nullopt : std::optional<std::string_view>(" Press any key "));
+                          const ConfigBlock& config, std::string_view processor) {
+  PrepareReportWindow(summary_window, " Activity Summary ", " Press any key ");
   summary_window.EnableExplode(1);
   DisplayWindow(summary_window);
   console.HideCursor();
@@ -145,7 +144,7 @@ void WriteActivitySummary(Console& console, ScreenWindow& summary_window, Displa
   file.WriteLine("@CLS@");
 
   console.FlushKeyboard();
-  if (!options.batch) console.WaitForKey();
+  console.WaitForKey();
 }
 
 }  // namespace varnex

@@ -10,7 +10,6 @@
 #include "analysis/log_scanner.h"
 #include "config/config_block.h"
 #include "report/display_file.h"
-#include "report/run_options.h"
 #include "screen/console.h"
 #include "screen/window.h"
 
@@ -31,7 +30,6 @@ std::string DateRangeText(std::string_view first_date, std::string_view last_dat
 // log was read.
 void WriteActivitySummary(Console& console, ScreenWindow& summary_window, DisplayFile& file,
                           const RunTotals& totals, const AreaTable& areas,
-                          const ConfigBlock& config, const RunOptions& options,
-                          std::string_view processor = "Sorrel");
+                          const ConfigBlock& config, std::string_view processor = "Sorrel");
 
 }  // namespace varnex

@@ -19,6 +19,7 @@ using namespace varnex::testing;
 struct ListingRun {
   ListingRun(AreaTable& areas, const RunOptions& options, std::string_view keys_before = {}) {
     Console& console = *term.console;
+    console.set_batch(options.batch);
     console.FillRegion(1, 2, 80, 24, 176, 0x07);
     windows = CreateWindows(console);
     term.backend->PushKeys(keys_before);
