@@ -17,9 +17,11 @@
 // duplicates, the export's the messages extracted; every Added Msg line adds one to its base.
 //
 // State across lines: the process the Results line closes, and the date of a header not yet
-// taken by its Startup line. A header and a Process line set both whatever they were, so they
-// are the lines a part of the log is scanned from. A Startup line is not: the date it gives is
-// its header's.
+// taken by its Startup line. A header (which also ends the process of the run before) and a
+// Process line set both whatever they were, so they are the lines a part of the log is scanned
+// from. A Startup line is not: the date it gives is its header's. Before the log's first
+// header, Startup or Process line (a log cut by rotation in a run) no process is known; a
+// Results line there is told by its words, as only the import's has a dupe part.
 
 #include <cstring>
 #include <memory>

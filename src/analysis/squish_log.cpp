@@ -3,8 +3,8 @@
 // Every line Squish writes is a mark of its level, a blank, the day, the month's name and the
 // time, the word SQSH and the text:
 //   + 10 May 23:55:43 SQSH Begin, Squish v1.11 (mem=312K - main=0000:1234)
-// The log may be shared with the mailer and the BBS, which write the same stamp without the
-// SQSH word, so only the lines that carry it are Squish's. A run is "Begin, Squish…" (the
+// The log may be shared with the mailer and the BBS, which write the same stamp with a word of
+// their own in SQSH's place, so only the lines that carry SQSH there are Squish's. A run is "Begin, Squish…" (the
 // program's name may read Squish/386, Squish/2 and the like) up to
 //   + 10 May 23:56:01 SQSH End.  Toss=12 (6/s), sent=3 (1/s), mem=300K
 // in between, "#Tossing…" opens the toss of the inbound packets (or of a netmail area),
@@ -19,7 +19,8 @@
 // area's messages, and the netmail area's (squish.cfg's NetArea) the netmail.
 //
 // State across lines: whether the area lines follow a toss. The lines that open or close a
-// phase set it whatever it was, so they are the lines a part of the log is scanned from.
+// phase set it whatever it was, so they are the lines a part of the log is scanned from. Area
+// lines before the log's first such line (a log cut by rotation in a run) are no toss's.
 
 #include <cstring>
 #include <memory>
@@ -86,7 +87,7 @@ std::optional<SessionDate> StampDate(std::string_view line) {
   if (!IsDigit(line[2]) || !IsDigit(line[3]) || line[4] != ' ') return std::nullopt;
   const int day = (line[2] - '0') * 10 + (line[3] - '0');
   const int month = MonthNumber(line.substr(5, 3));
-  constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};  // a year of no number
+  constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};  // the year unknown: Feb 29 too
   if (month == 0 || day < 1 || day > kDays[month - 1]) return std::nullopt;
   return SessionDate{0, static_cast<std::uint8_t>(month), static_cast<std::uint8_t>(day)};
 }

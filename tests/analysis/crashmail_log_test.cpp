@@ -159,7 +159,7 @@ TEST(CrashMailLog, TheSample) {
   // CrashMail II 1.7 at log level 3: a toss of one echomail and one netmail, the echomail
   // again (a dupe, moved to BAD), a scan with nothing to export; three runs on 12/22/2026.
   const std::string text =
-      testing::FileText(VARNEX_TEST_DATA "/analysis/mail_processors/crashmail-1.7-loglevel3.log");
+      testing::FileText(VARNEX_TEST_DATA "/data/mail-processors/crashmail-1.7-loglevel3.log");
   testing::ExpectFigures(ReadLog(kCrashMailFormat, text),
                          {.sessions = 3,
                           .tossed = 2,

@@ -222,7 +222,7 @@ TEST(HptLog, CountsWrapAsThirtyTwoBits) {
 TEST(HptLog, TheSample) {
   // hpt 1.9.0 at its default levels: a toss of 3 echomail and 1 netmail, a toss of a dupe,
   // empty tosses, posts, scans (one export) and packs, 13 runs on 12/22/2026.
-  const std::string text = testing::FileText(VARNEX_TEST_DATA "/analysis/mail_processors/hpt-1.9.0-default.log");
+  const std::string text = testing::FileText(VARNEX_TEST_DATA "/data/mail-processors/hpt-1.9.0-default.log");
   testing::ExpectFigures(ReadLog(kHptFormat, text),
                          {.sessions = 13,
                           .tossed = 4,

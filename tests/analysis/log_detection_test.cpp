@@ -36,8 +36,8 @@ TEST(LogDetection, EachProcessorsLogs) {
     std::string log;
     LogFormat format;
   } const cases[] = {
-      {"hpt sample", FileText(VARNEX_TEST_DATA "/analysis/mail_processors/hpt-1.9.0-default.log"), LogFormat::kHpt},
-      {"CrashMail sample", FileText(VARNEX_TEST_DATA "/analysis/mail_processors/crashmail-1.7-loglevel3.log"),
+      {"hpt sample", FileText(VARNEX_TEST_DATA "/data/mail-processors/hpt-1.9.0-default.log"), LogFormat::kHpt},
+      {"CrashMail sample", FileText(VARNEX_TEST_DATA "/data/mail-processors/crashmail-1.7-loglevel3.log"),
        LogFormat::kCrashMail},
       // Markers: a run header of any stamp, the start line, the exit line, after empty lines.
       {"hpt header of LogDateFormat",
@@ -174,7 +174,7 @@ TEST(LogDetection, EachLineIsOneProcessors) {
   }
   // Nor a line of the samples.
   for (const char* sample : {"hpt-1.9.0-default.log", "crashmail-1.7-loglevel3.log"}) {
-    const std::string text = FileText(std::string(VARNEX_TEST_DATA "/analysis/mail_processors/") + sample);
+    const std::string text = FileText(std::string(VARNEX_TEST_DATA "/data/mail-processors/") + sample);
     for (const std::string_view line : testing::LogLines(text)) {
       int formats = 0;
       for (const ProcessorFormat* format : ProcessorFormats())
