@@ -140,7 +140,7 @@ std::string ShownPassthroughTag(std::string_view stored) {
 }  // namespace
 
 void WriteConferenceActivity(Console& console, ScreenWindow& conference_window, DisplayFile& file,
-                             AreaTable& areas, const RunOptions& options) {
+                             const AreaTable& areas, const RunOptions& options) {
   const bool legend = !options.hide_passthrough;
   const bool prompted = PrepareReportWindow(conference_window, " Conference Activity Summary ",
                                             legend ? kPassthroughLegend : " Press any key ");
@@ -162,8 +162,7 @@ void WriteConferenceActivity(Console& console, ScreenWindow& conference_window, 
       if (!marked) listing.WriteAreaEntry(entry.tossed, entry.tag.view());
       continue;
     }
-    if (marked) areas.SetTag(slot, ShownPassthroughTag(entry.tag.view()));
-    listing.WriteAreaEntry(entry.tossed, areas.slot(slot).tag.view());
+    listing.WriteAreaEntry(entry.tossed, marked ? ShownPassthroughTag(entry.tag.view()) : entry.tag.str());
   }
 
   console.FlushKeyboard();

@@ -127,7 +127,7 @@ TEST(ConferenceListing, EntryTexts) {
     std::string tag;
     std::int32_t count;
     std::string row;          // the file row, as the left entry completed by the blank half
-    std::string stored_after;  // the tag in the table after the listing
+    std::string shown;  // the tag as the listing shows it
   };
   const std::string tag29 = "ABCDEFGHIJKLMNOPQRSTUVWXYZ012";
   const Case cases[] = {
@@ -154,7 +154,8 @@ TEST(ConferenceListing, EntryTexts) {
     expected.push_back(c.row + ExpectedRowCompletion());
     Append(expected, ExpectedListingClose());
     ExpectFileLines(run.bytes, expected);
-    EXPECT_EQ(areas.slot(1).tag, c.stored_after);
+    EXPECT_NE(run.bytes.find(c.shown), std::string::npos);
+    EXPECT_EQ(areas.slot(1).tag, c.tag);  // the table keeps its tags: the listing only shows them
   }
 }
 
