@@ -1,9 +1,12 @@
 // Text reader benchmark: writes a log of the asked size (1 GiB unless told otherwise) twice,
 // once with CR LF line ends and once with LF ones, into a scratch directory, and times the
 // reading of its lines through TextFileReader (ForEachLine, as the scan reads them, and the
-// ReadLine loop) with each rule of line ends, beside `wc -l` on the same file.
+// ReadLine loop) with each rule of line ends, beside `wc -l` on the same file. With --gzip it
+// also compresses the LF log with `gzip` and times the reading of its lines through the gzip
+// source (ForEachLine, LF, CR LF and CR line ends) beside `gzip -dc > /dev/null` of the same
+// file, with the peak resident memory of that reading.
 //
-//   text_bench [--mib N] [--rounds N] [--dir DIR] [--keep]
+//   text_bench [--mib N] [--rounds N] [--dir DIR] [--keep] [--gzip]
 //
 // Every figure is the median of the rounds, after one untimed read that brings the files into
 // the page cache. The line counts are checked against what was written.
@@ -77,6 +80,36 @@ std::uint64_t ForEachLineCount(const std::string& name, LineEnds ends) {
   return lines;
 }
 
+std::uint64_t GzipForEachLineCount(const std::string& name) {
+  TextFileReader reader(name, LineEnds::kAny, Gzip::kDecompress);
+  if (!reader.decompressing()) std::exit(1);
+  std::uint64_t lines = 0, length = 0;
+  reader.ForEachLine([&](std::string_view line) {
+    ++lines;
+    length += line.size();
+  });
+  if (length == 0) std::exit(1);
+  return lines;
+}
+
+// The process's peak resident memory in KiB since the last ResetPeak.
+long PeakKib() {
+  std::FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return -1;
+  char line[256];
+  long kib = -1;
+  while (std::fgets(line, sizeof line, f))
+    if (std::strncmp(line, "VmHWM:", 6) == 0) kib = std::atol(line + 6);
+  std::fclose(f);
+  return kib;
+}
+void ResetPeak() {
+  if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+    std::fputs("5", f);
+    std::fclose(f);
+  }
+}
+
 std::uint64_t ReadLineCount(const std::string& name, LineEnds ends) {
   TextFileReader reader(name, ends);
   std::uint64_t lines = 0, length = 0;
@@ -109,15 +142,16 @@ int main(int argc, char** argv) {
   std::uint64_t mib = 1024;
   int rounds = 7;
   std::string dir_arg;
-  bool keep = false;
+  bool keep = false, gzip = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--mib" && i + 1 < argc) mib = std::strtoull(argv[++i], nullptr, 10);
     else if (a == "--rounds" && i + 1 < argc) rounds = std::max(1, std::atoi(argv[++i]));
     else if (a == "--dir" && i + 1 < argc) dir_arg = argv[++i];
     else if (a == "--keep") keep = true;
+    else if (a == "--gzip") gzip = true;
     else {
-      std::fprintf(stderr, "usage: %s [--mib N] [--rounds N] [--dir DIR] [--keep]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--mib N] [--rounds N] [--dir DIR] [--keep] [--gzip]\n", argv[0]);
       return 2;
     }
   }
@@ -174,6 +208,32 @@ int main(int argc, char** argv) {
   std::printf("%-30s %8.4f s %7.0f MB/s %6.2f x wc -l  %s\n", "wc -l, CR LF file", wc_median, mb / wc_median, 1.0,
               wc_out.c_str());
   counts_ok = counts_ok && wc_out == std::to_string(lines);
+
+  if (gzip) {
+    const std::string gz = lf + ".gz";
+    std::printf("compressing the LF log with gzip -6 into %s\n", gz.c_str());
+    if (std::system(("gzip -6 -c '" + lf + "' > '" + gz + "'").c_str()) != 0) return 1;
+    std::printf("gzip log: %llu bytes\n", static_cast<unsigned long long>(std::filesystem::file_size(gz)));
+    Timed("cat '" + gz + "' > /dev/null", t);
+    std::vector<double> gunzip, ours;
+    long peak_kib = 0;
+    for (int r = 0; r < rounds; ++r) {
+      Timed("gzip -dc '" + gz + "' > /dev/null", t);
+      gunzip.push_back(t);
+      ResetPeak();
+      const long resident_before = PeakKib();
+      const auto start = Clock::now();
+      counts_ok = GzipForEachLineCount(gz) == lines && counts_ok;
+      ours.push_back(Seconds(Clock::now() - start));
+      peak_kib = std::max(peak_kib, PeakKib() - resident_before);
+    }
+    const double g = Median(gunzip), o = Median(ours);
+    const double text_mb = static_cast<double>(std::filesystem::file_size(lf)) / 1e6;
+    std::printf("%-30s %8.4f s %7.0f MB/s (of text)\n", "gzip -dc > /dev/null", g, text_mb / g);
+    std::printf("%-30s %8.4f s %7.0f MB/s %6.2f x gzip -dc\n", "gzip log, ForEachLine", o, text_mb / o, o / g);
+    std::printf("peak RSS of that reading:      %.1f MiB above what was resident before it\n",
+                static_cast<double>(peak_kib) / 1024.0);
+  }
   std::printf("line counts:                   %s\n", counts_ok ? "as written" : "DIFFERENT FROM WHAT WAS WRITTEN");
   if (!keep && dir_arg.empty()) std::filesystem::remove_all(dir);
   return counts_ok ? 0 : 1;

@@ -1,4 +1,4 @@
-# Sourced by the build scripts: makes sure the compiler, CMake and GoogleTest are there.
+# Sourced by the build scripts: makes sure the compiler, CMake, GoogleTest and zlib are there.
 # As root, missing packages are installed with apt-get; otherwise the script says what to
 # install and stops.
 
@@ -8,6 +8,7 @@ varnex_need_packages() {
   command -v cmake >/dev/null 2>&1 || missing="$missing cmake"
   command -v make >/dev/null 2>&1 || command -v ninja >/dev/null 2>&1 || missing="$missing make"
   [ -f /usr/include/gtest/gtest.h ] || missing="$missing libgtest-dev"
+  [ -f /usr/include/zlib.h ] || missing="$missing zlib1g-dev"
   [ -z "$missing" ] && return 0
   if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
     echo "Installing:$missing"

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "files/file_names.h"
+#include "files/gzip_bytes.h"
 #include "files/io_error.h"
 #include "files/posix_io.h"
 
@@ -20,7 +21,7 @@ constexpr std::size_t kWriteBuffer = 64 * 1024;
 
 // The block is followed by the padding that its lines get; it is cleared once, so that loads
 // past the file's bytes never see undefined memory.
-TextFileReader::TextFileReader(std::string_view name, LineEnds ends)
+TextFileReader::TextFileReader(std::string_view name, LineEnds ends, Gzip gzip)
     : name_(name), ends_(ends), block_(kBlockSize + kLinePadding) {
   fd_ = OpenRegularFile(ResolveName(name).c_str(), O_RDONLY);
   if (fd_ < 0) throw IoError(errno, name_);
@@ -29,6 +30,19 @@ TextFileReader::TextFileReader(std::string_view name, LineEnds ends)
   if (::fstat(fd_, &st) != 0) throw IoError(errno, name_);
   opened_.Set(0, static_cast<std::uint64_t>(st.st_size));
   source_ = &opened_;
+  if (gzip == Gzip::kDecompress) {
+    // Whatever the name: logrotate keeps it, tools that copy logs may not.
+    unsigned char first[2] = {};
+    const ByteRead got = opened_.ReadAt(0, reinterpret_cast<char*>(first), 2);
+    if (got.error != 0) {
+      ::close(fd_);  // no destructor runs for a constructor that throws
+      throw IoError(got.error, name_);
+    }
+    if (got.bytes == 2 && first[0] == GzipBytes::kMagic[0] && first[1] == GzipBytes::kMagic[1]) {
+      gzip_ = std::make_unique<GzipBytes>(opened_);
+      source_ = gzip_.get();
+    }
+  }
 }
 
 TextFileReader::TextFileReader(ByteSource& source, std::string_view name, std::size_t block_size, LineEnds ends)
@@ -39,6 +53,7 @@ TextFileReader::TextFileReader(ByteSource& source, std::string_view name, std::s
       block_(block_size_ + kLinePadding) {}
 
 TextFileReader::~TextFileReader() {
+  gzip_.reset();  // its thread reads the file: it ends before the file is closed
   if (fd_ >= 0) ::close(fd_);
 }
 
@@ -50,6 +65,7 @@ void TextFileReader::SkipToEnd() {
 }
 
 void TextFileReader::Restart() {
+  if (gzip_) gzip_->Restart();
   block_offset_ = 0;
   pos_ = end_ = stop_ = 0;
   finished_ = pending_lf_ = met_end_mark_ = false;

@@ -3,7 +3,8 @@
 // skipped; an LF alone does not end a line; code 26 ends the file; a line longer than 255
 // characters is cut to its first 255 and the rest of it is skipped. A reader may be told at
 // construction to end lines at LF, CR LF or CR instead (the files of programs written for
-// Unix), everything else the same. Writing: every line ends with CR LF. Failures raise
+// Unix), everything else the same; and, opening a file by name, to read the text that a gzip
+// file holds instead of its bytes. Writing: every line ends with CR LF. Failures raise
 // IoError with errno and the file's name.
 
 #include <algorithm>
@@ -31,6 +32,15 @@ enum class LineEnds : std::uint8_t {
   kAny,  // at LF, at CR LF (one line end) or at CR
 };
 
+// What a reader that opens a file by name does with a gzip file: one that begins with the
+// bytes 0x1f 0x8b, whatever its name (logrotate's hpt.log.1.gz).
+enum class Gzip : std::uint8_t {
+  kAsBytes,     // reads its bytes as they are
+  kDecompress,  // reads the text it holds
+};
+
+class GzipBytes;
+
 class TextFileReader {
  public:
   static constexpr std::size_t kBlockSize = 256 * 1024;  // what is read at once, unless told
@@ -42,8 +52,11 @@ class TextFileReader {
 
   // Opens the file (name resolved ignoring letter case); IoError when it cannot be opened or
   // is not a regular file (see OpenRegularFile: the open never waits). A file that grows
-  // while it is read is read up to the size it had when it was opened.
-  explicit TextFileReader(std::string_view name, LineEnds ends = LineEnds::kCr);
+  // while it is read is read up to the size it had when it was opened. With Gzip::kDecompress
+  // the first two bytes are read at once (IoError when that fails): a gzip file's lines are
+  // then those of the text it holds, which can only be read in order (source().Size() gives
+  // none), and damaged or truncated compressed data is a read failure (EBADMSG).
+  explicit TextFileReader(std::string_view name, LineEnds ends = LineEnds::kCr, Gzip gzip = Gzip::kAsBytes);
   // Reads the bytes of source (which must outlive the reader) in blocks of block_size (at least
   // 1); name is what a failure report names.
   TextFileReader(ByteSource& source, std::string_view name, std::size_t block_size = kBlockSize,
@@ -114,6 +127,8 @@ class TextFileReader {
   }
 
   const std::string& name() const { return name_; }
+  // Whether the lines are those that a gzip file holds (Gzip::kDecompress found one).
+  bool decompressing() const { return gzip_ != nullptr; }
   // Where its lines end: what a reader that takes over a part of the same bytes is given.
   LineEnds line_ends() const { return ends_; }
 
@@ -125,7 +140,8 @@ class TextFileReader {
   void SkipToEnd();
   // At the end: whether a code 26 ended the bytes (rather than their end).
   bool MetEndMark() const { return met_end_mark_; }
-  // Back to the source's first byte, as a new reader would stand (the block is kept for reuse).
+  // Back to the source's first byte, as a new reader would stand (the block is kept for reuse);
+  // a gzip file's decompression begins again.
   void Restart();
   // The same, the lines read from there on ending as `ends` says (a log's rule of line ends is
   // known once its first lines were looked at).
@@ -214,6 +230,7 @@ class TextFileReader {
   FileBytes file_bytes_{fd_};  // the file the first constructor opens
   // The file as it was when opened: it may grow while it is read.
   ByteRange opened_{file_bytes_};
+  std::unique_ptr<GzipBytes> gzip_;  // the text of the gzip file opened_ holds
   ByteSource* source_ = &file_bytes_;
   std::size_t block_size_ = kBlockSize;
   LineEnds ends_ = LineEnds::kCr;
