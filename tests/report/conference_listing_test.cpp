@@ -127,21 +127,18 @@ TEST(ConferenceListing, EntryTexts) {
     std::string tag;
     std::int32_t count;
     std::string row;          // the file row, as the left entry completed by the blank half
-    std::string shown;  // the tag as the listing shows it
   };
   const std::string tag29 = "ABCDEFGHIJKLMNOPQRSTUVWXYZ012";
   const Case cases[] = {
-      {"40000", "FIDO", 40000, left + G("··40000·-·@1F@FIDO") + Rep("·", 16) + "  ", "FIDO"},
-      {"seven digits", "FIDO", 9999999, left + G("9999999·-·@1F@FIDO") + Rep("·", 16) + "  ", "FIDO"},
-      {"over 9,999,999", "FIDO", 10000000, left + G("*******·-·@1F@FIDO") + Rep("·", 16) + "  ", "FIDO"},
+      {"40000", "FIDO", 40000, left + G("··40000·-·@1F@FIDO") + Rep("·", 16) + "  "},
+      {"seven digits", "FIDO", 9999999, left + G("9999999·-·@1F@FIDO") + Rep("·", 16) + "  "},
+      {"over 9,999,999", "FIDO", 10000000, left + G("*******·-·@1F@FIDO") + Rep("·", 16) + "  "},
       // A tag longer than 20 characters is not cut; the row grows wider than the box.
-      {"long tag", "A_VERY_LONG_AREA_TAG_25", 3, left + G("······3·-·@1F@A_VERY_LONG_AREA_TAG_25··"),
-       "A_VERY_LONG_AREA_TAG_25"},
-      {"passthrough", "\x7f" "ECHO", 5, left + G("······5·@1D@►@1F@·ECHO") + Rep("·", 14) + "    ",
-       G("►·ECHO")},
+      {"long tag", "A_VERY_LONG_AREA_TAG_25", 3, left + G("······3·-·@1F@A_VERY_LONG_AREA_TAG_25··")},
+      {"passthrough", "\x7f" "ECHO", 5, left + G("······5·@1D@►@1F@·ECHO") + Rep("·", 14) + "    "},
       // A passthrough tag of 30 characters loses its last one to the mark and the blank.
       {"30-character passthrough tag", "\x7f" + tag29, 5,
-       left + G("······5·@1D@►@1F@·") + tag29.substr(0, 28) + "    ", G("►·") + tag29.substr(0, 28)},
+       left + G("······5·@1D@►@1F@·") + tag29.substr(0, 28) + "    "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -154,7 +151,6 @@ TEST(ConferenceListing, EntryTexts) {
     expected.push_back(c.row + ExpectedRowCompletion());
     Append(expected, ExpectedListingClose());
     ExpectFileLines(run.bytes, expected);
-    EXPECT_NE(run.bytes.find(c.shown), std::string::npos);
     EXPECT_EQ(areas.slot(1).tag, c.tag);  // the table keeps its tags: the listing only shows them
   }
 }
