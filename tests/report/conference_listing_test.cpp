@@ -1,5 +1,7 @@
 #include "report/conference_listing.h"
 
+#include "analysis/area_lists.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -257,6 +259,37 @@ TEST(ConferenceListing, ScreenPageByPage) {
     EXPECT_EQ(screen.RowText(21, 4, 76), std::string(73, '\xCD'));
     EXPECT_EQ(RowAttrs(screen, 21, 4, 76), Attrs(0x1A, 73));
   }
+}
+
+}  // namespace
+}  // namespace varnex
+
+namespace varnex {
+namespace {
+
+// A processor's list of 1,500 areas (a hub's) is listed whole, paged like any other, with
+// the areas the log counts for that the list does not define after them.
+TEST(ConferenceListing, AListOfAnySizeIsListedWholeInPages) {
+  std::vector<AreaDefinition> list;
+  for (int n = 1; n <= 1500; ++n) list.push_back({"HUB.AREA." + std::to_string(n), n % 10 == 0});
+  AreaTable areas;
+  areas.DefineAreas(list);
+  for (int slot = 1; slot <= 1500; ++slot) areas.AddTossedAt(slot, slot % 3 == 0 ? 0 : 1);
+  areas.AppendArea("NEW.ONE", 7);
+  ListingRun run(areas, Options(true));
+  // Two thirds of the list's areas received messages, and the new one.
+  std::size_t entries = 0;
+  for (std::size_t at = run.bytes.find("HUB.AREA."); at != std::string::npos; at = run.bytes.find("HUB.AREA.", at + 1))
+    ++entries;
+  EXPECT_EQ(entries, 1000u);
+  EXPECT_NE(run.bytes.find("HUB.AREA.1499"), std::string::npos);
+  EXPECT_EQ(run.bytes.find("HUB.AREA.1500"), std::string::npos);  // 0 messages
+  EXPECT_NE(run.bytes.rfind("      7 - @1F@NEW.ONE"), std::string::npos);
+  // 1,001 entries at 24 to a page: 42 pages, each but the first after a page break.
+  std::size_t pauses = 0;
+  for (std::size_t at = run.bytes.find("@PAUSE@"); at != std::string::npos; at = run.bytes.find("@PAUSE@", at + 1))
+    ++pauses;
+  EXPECT_EQ(pauses, 42u);
 }
 
 }  // namespace
