@@ -1,6 +1,7 @@
 #include "analysis/processor_areas.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "analysis/wrap_add.h"
@@ -28,16 +29,20 @@ AreaKey::AreaKey(std::string_view tag) : size(static_cast<std::uint32_t>(std::mi
   for (std::uint64_t& word : words) word = Capitals(word);
 }
 
+// The table takes its buckets from the hash's top bits, where every bit of the key has an
+// effect (tags often differ only in their last characters).
 std::uint64_t AreaKey::Hash() const {
-  std::uint64_t h = (words[0] ^ (words[1] << 1 | words[1] >> 63)) * 0x9E3779B97F4A7C15u;
-  h ^= (words[2] ^ (words[3] << 7 | words[3] >> 57) ^ size) * 0xC2B2AE3D27D4EB4Fu;
-  return h ^ (h >> 29);
+  std::uint64_t h = (words[0] + size) * 0x9E3779B97F4A7C15u;
+  h = (h ^ (h >> 32) ^ words[1]) * 0xC2B2AE3D27D4EB4Fu;
+  h = (h ^ (h >> 32) ^ words[2]) * 0x9E3779B97F4A7C15u;
+  h = (h ^ (h >> 32) ^ words[3]) * 0xC2B2AE3D27D4EB4Fu;
+  return h;
 }
 
 std::uint32_t AreaKeyTable::Find(const AreaKey& key) const {
   if (entries_.empty()) return kNone;
   const std::size_t mask = entries_.size() - 1;
-  for (std::size_t i = key.Hash() & mask;; i = (i + 1) & mask) {
+  for (std::size_t i = key.Hash() >> shift_;; i = (i + 1) & mask) {
     const Entry& entry = entries_[i];
     if (entry.value == kNone) return kNone;
     if (entry.key == key) return entry.value;
@@ -47,7 +52,7 @@ std::uint32_t AreaKeyTable::Find(const AreaKey& key) const {
 void AreaKeyTable::Insert(const AreaKey& key, std::uint32_t value) {
   if (2 * (used_ + 1) > entries_.size()) Grow();
   const std::size_t mask = entries_.size() - 1;
-  std::size_t i = key.Hash() & mask;
+  std::size_t i = key.Hash() >> shift_;
   while (entries_[i].value != kNone) i = (i + 1) & mask;
   entries_[i].key = key;
   entries_[i].value = value;
@@ -57,6 +62,7 @@ void AreaKeyTable::Insert(const AreaKey& key, std::uint32_t value) {
 void AreaKeyTable::Grow() {
   std::vector<Entry> old = std::move(entries_);
   entries_.assign(std::max<std::size_t>(16, old.size() * 2), Entry{});
+  shift_ = 64 - static_cast<unsigned>(std::countr_zero(entries_.size()));
   used_ = 0;
   for (const Entry& entry : old)
     if (entry.value != kNone) Insert(entry.key, entry.value);

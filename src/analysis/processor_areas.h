@@ -50,8 +50,9 @@ class AreaKeyTable {
     AreaKey key{std::string_view()};
     std::uint32_t value = kNone;
   };
-  std::vector<Entry> entries_;
+  std::vector<Entry> entries_;  // a power of two of them, at most half used
   std::size_t used_ = 0;
+  unsigned shift_ = 64;  // the hash's top bits that number the buckets
 };
 
 // From compared tags to the table's slots (0-based).
