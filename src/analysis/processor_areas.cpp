@@ -24,7 +24,7 @@ std::uint64_t Capitals(std::uint64_t x) {
 
 AreaKey::AreaKey(std::string_view tag) : size(static_cast<std::uint32_t>(std::min(tag.size(), kLength))) {
   unsigned char bytes[32] = {};
-  std::memcpy(bytes, tag.data(), size);
+  if (size != 0) std::memcpy(bytes, tag.data(), size);
   std::memcpy(words.data(), bytes, sizeof bytes);
   for (std::uint64_t& word : words) word = Capitals(word);
 }
