@@ -3,6 +3,7 @@
 // (hpt), squish.cfg, CrashMail II's prefs, and AREAS.BBS. Lines end at LF, CR LF or CR;
 // keywords are compared ignoring letter case; blanks and tabs separate words.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,7 +32,9 @@ AreaListForm DetectAreaListForm(std::string_view head, LogFormat log_format);
 
 // Reads the list named (resolved ignoring letter case, as every file name). IoError when it (or
 // a file it includes) cannot be opened or read, or includes itself in a loop (naming that
-// file).
-AreaList ReadAreaList(std::string_view name, LogFormat log_format);
+// file). between_blocks() is called after each block of a file is read (where a caller looks
+// for a pending Ctrl-Break).
+AreaList ReadAreaList(std::string_view name, LogFormat log_format,
+                      const std::function<void()>& between_blocks = [] {});
 
 }  // namespace varnex

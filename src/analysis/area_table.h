@@ -1,10 +1,18 @@
 #pragma once
 // The message areas of the board's areas file, in file order, each with the messages tossed
 // into it over the whole log. Passthrough areas carry PASSTHROUGH_MARK in front of their tag.
+//
+// For a Sorrel log the table has 100 slots, filled from AREAS.BBS (ReadAreasFile), and log
+// tags match as AddTossed says. For the other processors it holds every area of the
+// processor's list (DefineAreas), then the areas the log counts for that the list does not
+// define (AppendArea); their counts come from a ProcessorAreaTally (processor_areas.h).
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "analysis/tag_index.h"
 #include "analysis/wrap_add.h"
@@ -34,17 +42,37 @@ struct AreaEntry {
   std::int32_t tossed = 0;
 };
 
+struct AreaDefinition;
+
 class AreaTable {
  public:
   static constexpr int kSlots = 100;
 
-  // area_count 0; every slot an empty tag and a count of 0.
+  // area_count 0; 100 slots, each an empty tag and a count of 0.
   void Clear();
+
+  // The areas of a processor's list, in its order, one slot each (as many as there are):
+  // area_count is their number; a passthrough area's tag is led by PASSTHROUGH_MARK. Tags are
+  // kept to 30 characters.
+  void DefineAreas(const std::vector<AreaDefinition>& areas);
+  // The tags of the list's areas as DefineAreas took them (without the mark, not cut).
+  const std::vector<std::string>& defined_tags() const { return defined_tags_; }
+  // One more slot after the others, for an area the log counts for and the list does not
+  // define; it is not counted in area_count.
+  void AppendArea(std::string_view tag, std::int32_t tossed);
+  void AddTossedAt(int number, std::int32_t count) {
+    AreaEntry& entry = slots_[static_cast<std::size_t>(number - 1)];
+    entry.tossed = WrapAdd(entry.tossed, count);
+  }
+  // The number of slots (100 for AREAS.BBS read by ReadAreasFile).
+  int size() const { return static_cast<int>(slots_.size()); }
 
   // Reads the areas file: the first line is skipped, ";" lines and empty lines too; an area
   // line's tag is its second word, marked when the line begins with "P". IoError when the
-  // file cannot be opened or read.
-  void ReadAreasFile(std::string_view name);
+  // file cannot be opened or read. between_blocks() is called after each block of the file
+  // (but the first) is read, where the caller may look for a pending Ctrl-Break and end the
+  // reading by throwing, as the log's scan does.
+  void ReadAreasFile(std::string_view name, const std::function<void()>& between_blocks = [] {});
 
   // Adds count to every slot whose tag equals tag, and again to every slot whose tag without
   // its first character equals tag. The tag's first TagIndex::kPaddedBytes bytes must be
@@ -62,10 +90,10 @@ class AreaTable {
   }
   // Adds counts gathered apart, slot by slot.
   void AddCounts(const std::array<std::int32_t, kSlots>& counts) {
-    for (std::size_t i = 0; i < slots_.size(); ++i) slots_[i].tossed = WrapAdd(slots_[i].tossed, counts[i]);
+    for (std::size_t i = 0; i < counts.size(); ++i) slots_[i].tossed = WrapAdd(slots_[i].tossed, counts[i]);
   }
 
-  // Slots 1 to 100.
+  // Slots 1 to size().
   const AreaEntry& slot(int number) const { return slots_[static_cast<std::size_t>(number - 1)]; }
   void SetTag(int number, std::string_view tag);
   void SetTossed(int number, std::int32_t tossed) { slots_[static_cast<std::size_t>(number - 1)].tossed = tossed; }
@@ -78,8 +106,9 @@ class AreaTable {
     AddTagHits(index_, hits, count, [this](std::size_t slot) -> std::int32_t& { return slots_[slot].tossed; });
   }
 
-  std::array<AreaEntry, kSlots> slots_{};
+  std::vector<AreaEntry> slots_ = std::vector<AreaEntry>(kSlots);
   std::int32_t area_count_ = 0;
+  std::vector<std::string> defined_tags_;
   TagIndex index_;
   bool index_stale_ = true;
 };

@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "analysis/chunk_pool.h"
 #include "analysis/scan_lines.h"
 #include "files/byte_source.h"
 #include "files/io_error.h"
@@ -32,42 +33,9 @@ namespace varnex {
 namespace {
 
 using namespace scan_lines;
-
-// The malformed counts of one chunk, in order.
-class HeldMessages final : public ScanSink {
- public:
-  // More than this and the chunk is scanned again in order instead, so that a log full of
-  // malformed counts cannot fill the memory with them.
-  static constexpr std::size_t kMaxBytes = 64 * 1024;
-
-  void MalformedCount(std::string_view word) override {
-    if (text_.size() + word.size() > kMaxBytes) {
-      overflowed_ = true;
-      return;
-    }
-    text_.append(word);
-    ends_.push_back(text_.size());
-  }
-  std::size_t count() const { return ends_.size(); }
-  bool overflowed() const { return overflowed_; }
-  // Messages from to to (indexes in order) to the sink.
-  void PassOn(std::size_t from, std::size_t to, ScanSink& sink) const {
-    for (std::size_t i = from; i < to; ++i) {
-      const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
-      sink.MalformedCount(std::string_view(text_).substr(begin, ends_[i] - begin));
-    }
-  }
-  void Clear() {
-    text_.clear();
-    ends_.clear();
-    overflowed_ = false;
-  }
-
- private:
-  std::string text_;
-  std::vector<std::size_t> ends_;
-  bool overflowed_ = false;
-};
+using chunks::Abandoned;
+using chunks::ChunkScan;
+using chunks::HeldMessages;
 
 enum class FirstKey { kNone, kStart, kStop };
 
@@ -139,15 +107,6 @@ void ScanChunk(TextFileReader& reader, ChunkSummary& c, G&& between_blocks) {
   c.redo = c.messages.overflowed();
 }
 
-// The buffer of the line-start searches, one per thread.
-std::vector<char>& SearchBuffer() {
-  thread_local std::vector<char> buffer(64 * 1024);
-  return buffer;
-}
-
-// Thrown inside a thread of the scan when the scan is being given up, to leave its chunk.
-struct Abandoned {};
-
 void AddSession(SessionCounters& to, const SessionCounters& more) {
   to.tossed = WrapAdd(to.tossed, more.tossed);
   to.extracted = WrapAdd(to.extracted, more.extracted);
@@ -217,183 +176,6 @@ struct Fold {
   }
 };
 
-// Where the first line starts that begins after the first CR at or after from (one LF right
-// after that CR is skipped with it): end when there is no such CR before end, and none when
-// there is none before limit (which stops the search early). The first read is small, since
-// the CR is mostly near; between reads between_reads() may end the search by throwing.
-template <typename G>
-std::optional<std::uint64_t> LineStartAfter(ByteSource& source, const std::string& name, std::uint64_t from,
-                                            std::uint64_t limit, std::uint64_t end, G&& between_reads) {
-  constexpr std::size_t kFirstRead = 4096, kLaterReads = 64 * 1024;
-  std::vector<char>& buffer = SearchBuffer();
-  for (std::uint64_t at = from, want = kFirstRead; at < end; want = kLaterReads) {
-    if (at >= limit) return std::nullopt;
-    if (at != from) between_reads();
-    const ByteRead got =
-        source.ReadAt(at, buffer.data(), static_cast<std::size_t>(std::min<std::uint64_t>(want, end - at)));
-    if (got.error != 0) throw IoError(got.error, name);
-    if (got.bytes == 0) break;
-    if (const void* cr = std::memchr(buffer.data(), '\r', got.bytes)) {
-      const std::size_t in_buffer = static_cast<std::size_t>(static_cast<const char*>(cr) - buffer.data()) + 1;
-      if (at + in_buffer - 1 >= limit) return std::nullopt;
-      std::uint64_t next = at + in_buffer;
-      if (next < end) {
-        char after = 0;
-        if (in_buffer < got.bytes) {
-          after = buffer[in_buffer];
-        } else {
-          const ByteRead one = source.ReadAt(next, &after, 1);
-          if (one.error != 0) throw IoError(one.error, name);
-          if (one.bytes == 0) after = 0;
-        }
-        if (after == '\n') ++next;
-      }
-      return next;
-    }
-    at += got.bytes;
-  }
-  return limit < end ? std::nullopt : std::optional<std::uint64_t>(end);
-}
-
-// The chunks and their summaries: chunk i holds the lines that begin from the line start
-// after its nominal first byte begin + i * chunk_bytes (chunk 0: from begin) up to that of the
-// next chunk. Threads take the next chunk to scan as they get free, at most `window` ahead of
-// the fold, so that the summaries waiting take little memory.
-class ChunkScan {
- public:
-  ChunkScan(const ScanPlan& plan, TextFileReader& log, std::uint64_t begin, std::uint64_t end, const TagIndex& index)
-      : plan_(plan),
-        source_(log.source()),
-        name_(log.name()),
-        begin_(begin),
-        end_(end),
-        chunk_bytes_(std::max<std::uint64_t>(plan.chunk_bytes, 1)),
-        chunks_((end - begin + chunk_bytes_ - 1) / chunk_bytes_) {
-    const unsigned threads =
-        static_cast<unsigned>(std::clamp<std::uint64_t>(plan.threads, 1, std::max<std::uint64_t>(chunks_, 1)));
-    const std::size_t window = std::min<std::uint64_t>(4 * threads, std::max<std::uint64_t>(chunks_, 1));
-    for (std::size_t i = 0; i < window; ++i) slots_.push_back(std::make_unique<Slot>(index));
-    // As many threads as the system gives, up to the plan's; with none the caller scans in
-    // order instead.
-    for (unsigned t = 0; t < threads; ++t) {
-      try {
-        threads_.emplace_back([this] { Work(); });
-      } catch (const std::system_error&) {
-        break;
-      }
-    }
-  }
-
-  bool started() const { return !threads_.empty(); }
-  ~ChunkScan() {
-    {
-      std::lock_guard lock(mutex_);
-      stop_ = true;
-    }
-    work_.notify_all();
-    // A thread in a long chunk or search sees stop_ at its next block and leaves it.
-    for (std::thread& t : threads_) t.join();
-  }
-  ChunkScan(const ChunkScan&) = delete;
-  ChunkScan& operator=(const ChunkScan&) = delete;
-
-  std::uint64_t chunks() const { return chunks_; }
-
-  // Waits for chunk i's summary (which must be the next to fold), calling waiting() every few
-  // milliseconds meanwhile; valid until Release(i).
-  template <typename F>
-  const ChunkSummary& Summary(std::uint64_t i, F&& waiting) {
-    Slot& slot = *slots_[i % slots_.size()];
-    std::unique_lock lock(mutex_);
-    while (!slot.done) {
-      if (!done_.wait_for(lock, std::chrono::milliseconds(20), [&slot] { return slot.done; })) {
-        lock.unlock();
-        waiting();
-        lock.lock();
-      }
-    }
-    return slot.summary;
-  }
-  void Release(std::uint64_t i) {
-    {
-      std::lock_guard lock(mutex_);
-      slots_[i % slots_.size()]->done = false;
-      folded_ = i + 1;
-    }
-    work_.notify_one();  // one slot is free: for one thread
-  }
-
-  // Chunk i's bytes, from its first line start to the next chunk's. A chunk without a CR
-  // from its nominal first byte to the next chunk's holds no line start, and no bytes: the
-  // line that runs over it belongs to an earlier chunk. (So a line of many chunks' length is
-  // searched through once, not once for every chunk it covers.)
-  // between_reads() is called between the reads of a long search.
-  template <typename G>
-  void Bounds(std::uint64_t i, std::uint64_t& from, std::uint64_t& to, G&& between_reads) {
-    const std::uint64_t nominal = begin_ + i * chunk_bytes_, next = nominal + chunk_bytes_;
-    const std::optional<std::uint64_t> first =
-        i == 0 ? begin_ : LineStartAfter(source_, name_, nominal, next, end_, between_reads);
-    if (!first) {
-      from = to = nominal;
-      return;
-    }
-    from = *first;
-    to = i + 1 == chunks_ ? end_ : *LineStartAfter(source_, name_, next, end_, end_, between_reads);
-  }
-
- private:
-  struct Slot {
-    explicit Slot(const TagIndex& index) : summary(index) {}
-    ChunkSummary summary;
-    bool done = false;
-  };
-
-  void Work() {
-    ByteRange range(source_);
-    TextFileReader reader(range, name_, plan_.block_size);
-    for (;;) {
-      std::uint64_t i;
-      {
-        std::unique_lock lock(mutex_);
-        work_.wait(lock, [this] { return stop_ || next_ >= chunks_ || next_ < folded_ + slots_.size(); });
-        if (stop_ || next_ >= chunks_) return;
-        i = next_++;
-      }
-      ChunkSummary& summary = slots_[i % slots_.size()]->summary;
-      summary.Reset();
-      const auto give_up_when_stopped = [this] {
-        if (stop_.load(std::memory_order_relaxed)) throw Abandoned{};
-      };
-      try {
-        std::uint64_t from, to;
-        Bounds(i, from, to, give_up_when_stopped);
-        range.Set(from, to);
-        reader.Restart();
-        ScanChunk(reader, summary, give_up_when_stopped);
-      } catch (...) {
-        // The fold scans the chunk again on the calling thread, where a failure is reported.
-        summary.redo = true;
-      }
-      {
-        std::lock_guard lock(mutex_);
-        slots_[i % slots_.size()]->done = true;
-      }
-      done_.notify_one();
-    }
-  }
-
-  const ScanPlan plan_;
-  ByteSource& source_;
-  const std::string name_;
-  const std::uint64_t begin_, end_, chunk_bytes_, chunks_;
-  std::vector<std::unique_ptr<Slot>> slots_;
-  std::mutex mutex_;
-  std::condition_variable work_, done_;
-  std::uint64_t next_ = 0, folded_ = 0;
-  std::atomic<bool> stop_ = false;  // set under mutex_, also read without it
-  std::vector<std::thread> threads_;  // last: they start once everything else is ready
-};
-
 }  // namespace
 
 void ScanInChunks(const ScanPlan& plan, TextFileReader& log, RunTotals& totals, SessionCounters& session,
@@ -404,11 +186,15 @@ void ScanInChunks(const ScanPlan& plan, TextFileReader& log, RunTotals& totals, 
 
   Fold fold{totals, session, areas, sink};
   {
-    ChunkScan scan(plan, log, begin, *size, areas.index());
+    const TagIndex& index = areas.index();
+    const auto scan_chunk = [](TextFileReader& reader, ChunkSummary& summary, std::uint64_t, std::uint64_t,
+                               const auto& give_up) { ScanChunk(reader, summary, give_up); };
+    ChunkScan<ChunkSummary, decltype(scan_chunk)> scan(plan, log, begin, *size, false,
+                                                      [&index] { return ChunkSummary(index); }, scan_chunk);
     if (!scan.started()) return ScanInOrder(log, totals, session, areas, sink);
     const auto between_blocks = [&sink] { sink.BetweenBlocks(); };
     for (std::uint64_t i = 0; i < scan.chunks(); ++i) {
-      const ChunkSummary& summary = scan.Summary(i, between_blocks);
+      const ChunkSummary& summary = scan.SummaryOf(i, between_blocks);
       bool ended;
       if (fold.Exact(summary)) {
         ended = fold.Add(summary);
@@ -417,7 +203,7 @@ void ScanInChunks(const ScanPlan& plan, TextFileReader& log, RunTotals& totals, 
         scan.Bounds(i, from, to, between_blocks);
         ByteRange range(log.source());
         range.Set(from, to);
-        TextFileReader chunk(range, log.name(), plan.block_size);
+        TextFileReader chunk(range, log.name(), plan.block_size, LineEnds::kCr);
         ended = fold.AddInOrder(chunk);
       }
       scan.Release(i);

@@ -8,6 +8,16 @@ namespace {
 int MonthDay(const SessionDate& date) { return date.month * 32 + date.day; }
 int MonthDay(const CalendarDay& date) { return date.month * 32 + date.day; }
 
+bool IsLeapYear(std::int64_t year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
+
+// The year a date of no year falls in, going back from the year the order of the sessions
+// gives: a leap day only in a leap year.
+std::int16_t YearOf(const SessionDate& date, std::int64_t year) {
+  if (date.month == 2 && date.day == 29)
+    while (!IsLeapYear(year)) --year;
+  return static_cast<std::int16_t>(year);
+}
+
 std::string DateText(std::int16_t year, const SessionDate& date) {
   char text[16];
   std::snprintf(text, sizeof text, "%02u/%02u/%04d", static_cast<unsigned>(date.month),
@@ -46,10 +56,10 @@ void DateTrail::Resolve(const CalendarDay& today, std::string& first, std::strin
   last.clear();
   if (!any_) return;
   const std::int16_t last_year =
-      last_.year != 0 ? last_.year
-                      : static_cast<std::int16_t>(today.year - (MonthDay(last_) > MonthDay(today) ? 1 : 0));
+      last_.year != 0 ? last_.year : YearOf(last_, today.year - (MonthDay(last_) > MonthDay(today) ? 1 : 0));
   const std::int16_t from = anchored_ ? anchor_year_ : last_year;
-  const std::int16_t first_year = first_.year != 0 ? first_.year : static_cast<std::int16_t>(from - static_cast<int>(descents_));
+  const std::int16_t first_year =
+      first_.year != 0 ? first_.year : YearOf(first_, from - static_cast<std::int64_t>(descents_));
   first = DateText(first_year, first_);
   last = DateText(last_year, last_);
 }

@@ -109,6 +109,8 @@ class ProcessorLines {
   virtual bool Synchronizes(std::string_view line) const = 0;
   // A reader of the same settings in the state of a log's start.
   virtual std::unique_ptr<ProcessorLines> Fresh() const = 0;
+  // A reader of the same settings in this reader's state.
+  virtual std::unique_ptr<ProcessorLines> Clone() const = 0;
 };
 
 // One processor: how its log is recognised, and its reader.

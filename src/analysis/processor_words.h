@@ -19,8 +19,9 @@ bool IsWeekday(std::string_view three);
 // A two-digit year: 19yy from 80 to 99, 20yy otherwise.
 std::int16_t FullYear(int two_digits);
 
-bool IsDigit(char c);
-bool IsBlank(char c);  // a blank or a tab
+// Inline: the readers test every character of some lines with these.
+inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }  // a blank or a tab
 
 // The text without blanks and tabs at either end.
 std::string_view Trim(std::string_view text);

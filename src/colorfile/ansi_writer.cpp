@@ -2,13 +2,18 @@
 // board package and ANSI renderer reads: 30-37 and 40-47, bold (1) for a bright foreground and
 // blink (5) for the attribute's blink bit. Every colour change is a whole SGR that starts
 // from the reset (0), so no renderer has to remember what was in force.
+//
+// Boards that show ANSI art read their own codes in it too: pipe codes ("|07") and "@" codes
+// (PCBoard's "@X07", the "@...@" texts of others). A "|" or "@" of the text is followed by
+// the SGR in force, which changes nothing on the screen but keeps it from beginning a code
+// with what follows it.
 
 #include <array>
 #include <ctime>
 
 #include "colorfile/coded_writer.h"
 #include "colorfile/writers.h"
-#include "terminal/cp437.h"
+#include "text/cp437.h"
 
 namespace varnex {
 namespace {
@@ -71,6 +76,10 @@ class AnsiWriter final : public CodedWriter {
   std::string ClearCode() const override { return "\x1b[0m\x1b[2J\x1b[1;1H"; }
   std::optional<TextAttr> AttributeAfterClear() const override { return kStartAttribute; }
   std::string PauseCode() const override { return {}; }
+  std::string Character(char c, TextAttr attr) const override {
+    if (c == '|' || c == '@') return std::string(1, c) + AttributeCode(attr, attr);
+    return CodedWriter::Character(c, attr);
+  }
   // ANSI renderers draw a backspace as its glyph; the cursor goes back by CUB instead.
   std::string_view StepBack() const override { return "\x1b[D"; }
   std::string Trailer() override {

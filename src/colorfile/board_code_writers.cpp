@@ -50,7 +50,9 @@ class PipeWriter final : public CodedWriter {
 
 // Ctrl-A codes. "N" (normal) resets everything, so each change starts from it: then "H" for a
 // bright foreground, the foreground letter, the background digit unless black, "I" for blink.
-// A code 1 of the text would begin a code: it is written as "?".
+// A code 1 of the text would begin a code: it is written as "?". The board also expands
+// "@...@" texts: an "@" of the text is followed by the colour code in force, which changes
+// nothing but keeps it from beginning one.
 class CtrlAWriter final : public CodedWriter {
  public:
   using CodedWriter::CodedWriter;
@@ -76,6 +78,7 @@ class CtrlAWriter final : public CodedWriter {
   std::string PauseCode() const override { return "\x01P"; }
   std::string Character(char c, TextAttr attr) const override {
     if (c == '\x01') return "?";
+    if (c == '@') return "@" + AttributeCode(attr, attr);
     return CodedWriter::Character(c, attr);
   }
 };

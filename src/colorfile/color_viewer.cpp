@@ -1,14 +1,24 @@
 #include "colorfile/color_viewer.h"
 
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <vector>
 
 #include "colorfile/color_decoder.h"
+#include "files/io_error.h"
 
 namespace varnex {
 namespace {
 
 constexpr TextAttr kPromptAttribute = 0x70;  // black on grey, like a pager's prompt
 constexpr std::uint8_t kKeyEsc = 27;
+constexpr std::size_t kReadBlock = 64 * 1024;
+
+bool IsQuitKey(const std::optional<Key>& key) {
+  return key && (key->code == 'q' || key->code == 'Q' || key->code == kKeyEsc);
+}
 
 // Thrown by the viewer at q or Esc, caught where the viewing began.
 struct ViewerQuit {};
@@ -52,6 +62,13 @@ class ConsoleViewer final : public ScreenSink {
     console_.Flush();
   }
 
+  // q or Esc: the screen stays as it is.
+  [[noreturn]] void Quit() {
+    console_.MoveCursor(1, row_);
+    console_.Flush();
+    throw ViewerQuit{};
+  }
+
  private:
   void Clear() {
     console_.FillRegion(1, 1, Screen::kColumns, rows_, ' ', kStartAttribute);
@@ -85,11 +102,7 @@ class ConsoleViewer final : public ScreenSink {
     console_.HideCursor();
     for (int i = 1; i <= Screen::kColumns; ++i) screen.at(i, rows_) = saved[static_cast<std::size_t>(i - 1)];
     // At the end of input no key comes: the viewing goes on to the end.
-    if (key && (key->code == 'q' || key->code == 'Q' || key->code == kKeyEsc)) {
-      console_.MoveCursor(1, row_);
-      console_.Flush();
-      throw ViewerQuit{};
-    }
+    if (IsQuitKey(key)) Quit();
   }
 
   Console& console_;
@@ -98,13 +111,37 @@ class ConsoleViewer final : public ScreenSink {
   int fresh_rows_ = 1;        // rows begun since the last wait, the current one included
 };
 
+// Reads fd to its end (or its code 26) into the viewer. While the input is silent (a pipe
+// whose writer takes its time, a terminal) the screen shows what came so far and the keyboard
+// is read: q or Esc ends the viewing, Ctrl-C the program; other keys are dropped, since no
+// wait is there for them to end.
+void ReadIntoViewer(Console& console, int fd, const std::string& name, ConsoleViewer& viewer) {
+  ColorDecoder decoder(viewer);
+  std::vector<char> block(kReadBlock);
+  while (!decoder.ended()) {
+    pollfd input{fd, POLLIN, 0};
+    if (::poll(&input, 1, 0) != 1 && !console.WaitForInputOrKey(fd)) {
+      if (IsQuitKey(console.ReadKey())) viewer.Quit();
+      continue;
+    }
+    const ssize_t got = ::read(fd, block.data(), block.size());
+    if (got < 0) {
+      if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
+      throw IoError(errno, name);
+    }
+    if (got == 0) break;
+    decoder.Feed(std::string_view(block.data(), static_cast<std::size_t>(got)));
+  }
+  decoder.Finish();
+}
+
 }  // namespace
 
 void ViewColorStream(Console& console, int fd, const std::string& name) {
   console.HideCursor();
   ConsoleViewer viewer(console);
   try {
-    ReadColorStream(fd, name, viewer);
+    ReadIntoViewer(console, fd, name, viewer);
   } catch (const ViewerQuit&) {
     // q or Esc: the screen stays as it is.
   }

@@ -15,8 +15,9 @@ namespace varnex {
 inline constexpr std::string_view kViewerPrompt = " -- more: any key, q to quit -- ";
 
 // Shows the file read from fd on the console, from a cleared screen. Returns when the file
-// has ended or q or Esc was pressed; the last screen stays shown. A read failure raises
-// IoError with errno and the name.
+// has ended or q or Esc was pressed, also while the input is silent (a pipe whose writer
+// writes nothing for now); the last screen stays shown. A read failure raises IoError with
+// errno and the name.
 void ViewColorStream(Console& console, int fd, const std::string& name);
 
 }  // namespace varnex

@@ -4,9 +4,11 @@
 // shrink to fit a phone's screen and the page never scrolls sideways.
 
 #include <array>
+#include <optional>
+#include <string>
 
 #include "colorfile/writers.h"
-#include "terminal/cp437.h"
+#include "text/cp437.h"
 
 namespace varnex {
 namespace {
@@ -36,6 +38,49 @@ void AppendEscaped(std::string_view utf8, std::string& out) {
         out += c;
     }
   }
+}
+
+// A control character (C0, DEL, C1) has no business in a title bar.
+bool IsControl(char32_t code_point) { return code_point < 0x20 || (code_point >= 0x7F && code_point <= 0x9F); }
+
+// The code points of a text when all of it is well-formed UTF-8; none otherwise.
+std::optional<std::u32string> Utf8CodePoints(std::string_view text) {
+  std::u32string points;
+  for (std::size_t i = 0; i < text.size();) {
+    const unsigned char lead = static_cast<unsigned char>(text[i]);
+    if (lead < 0x80) {
+      points.push_back(lead);
+      ++i;
+      continue;
+    }
+    const auto length = static_cast<std::size_t>(Utf8SequenceLength(lead));
+    if (length == 0 || i + length > text.size()) return std::nullopt;
+    const std::optional<char32_t> point = DecodeUtf8Sequence(text.substr(i, length));
+    if (!point) return std::nullopt;
+    points.push_back(*point);
+    i += length;
+  }
+  return points;
+}
+
+// The page's title, from --title or the file's name, which may come in any encoding: taken
+// as UTF-8 when it is that, else as code page 437 (a board's own names); control characters
+// are left out either way.
+std::string TitleText(std::string_view raw) {
+  std::u32string points;
+  if (std::optional<std::u32string> utf8 = Utf8CodePoints(raw)) {
+    points = std::move(*utf8);
+  } else {
+    for (char c : raw) {
+      const auto code = static_cast<unsigned char>(c);
+      points.push_back(code < 0x20 || code == 0x7F ? code : Cp437CodePoint(code));
+    }
+  }
+  std::string title;
+  for (char32_t point : points) {
+    if (!IsControl(point)) AppendUtf8(point, title);
+  }
+  return title;
 }
 
 std::string StyleSheet() {
@@ -70,7 +115,7 @@ class HtmlWriter final : public ScreenSink {
     std::string head =
         "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";
-    AppendEscaped(options.title, head);
+    AppendEscaped(TitleText(options.title), head);
     head += "</title>\n<style>\n" + StyleSheet() + "</style>\n</head>\n<body>\n<main>\n";
     out_.Write(head);
     for (int attr = 0; attr < 256; ++attr) {

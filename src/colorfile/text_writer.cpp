@@ -2,7 +2,7 @@
 // columns breaks where the screen wraps it), a form feed for "@CLS@".
 
 #include "colorfile/writers.h"
-#include "terminal/cp437.h"
+#include "text/cp437.h"
 
 namespace varnex {
 namespace {

@@ -17,6 +17,7 @@
 
 #include "files/io_error.h"
 #include "files/posix_io.h"
+#include "signals/signals.h"
 
 namespace varnex {
 namespace {
@@ -78,8 +79,9 @@ bool CopyRest(int from, int to) {
 }
 
 // Takes the exclusive lock on fd, waiting at most ms milliseconds for another holder to let
-// go. False (errno EWOULDBLOCK) when it is held all that time; true also where the file
-// system has no locks, since then nothing can be waited for.
+// go. False (errno EWOULDBLOCK) when it is held all that time, or (errno EINTR) when a
+// Ctrl-Break comes during the wait, which the caller's console then sees; true also where the
+// file system has no locks, since then nothing can be waited for.
 bool LockWithin(int fd, int ms) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   auto pause = std::chrono::milliseconds(1);
@@ -87,6 +89,10 @@ bool LockWithin(int fd, int ms) {
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
     if (errno == EINTR) continue;
     if (errno != EWOULDBLOCK) return true;
+    if (BreakRaised()) {
+      errno = EINTR;
+      return false;
+    }
     const auto now = std::chrono::steady_clock::now();
     if (now >= deadline) {
       errno = EWOULDBLOCK;

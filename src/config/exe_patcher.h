@@ -58,7 +58,8 @@ class ExePatcher {
   // file: it is missing, not a regular file, not writable for the caller (no write permission
   // on the file, or no write bit at all, which refuses even the superuser), its directory
   // does not take the replacement, or another store held the directory's lock for longer
-  // than kLockWaitMs (EWOULDBLOCK). Nothing is changed on failure.
+  // than kLockWaitMs (EWOULDBLOCK) or a Ctrl-Break came while it was waited for (EINTR; the
+  // break flag stays raised for the console). Nothing is changed on failure.
   static PatcherOpenResult Open(std::string_view name, std::uint16_t buffer_size, StampMode mode);
 
   ExePatcher(ExePatcher&&) noexcept = default;

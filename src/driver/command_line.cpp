@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "config/config_block.h"
 #include "screen/colours.h"
 #include "screen/console.h"
 #include "text/text.h"
@@ -10,7 +11,7 @@
 namespace varnex {
 
 CommandAction ParseCommandLine(const std::vector<std::string>& arguments, RunOptions& options,
-                               ConfigBlock& config) {
+                               std::string& log_name) {
   for (const std::string& argument : arguments) {
     const std::string word = UpperCase(argument);
     if (word == "/H" || word == "H" || word == "/?" || word == "?") return CommandAction::Help;
@@ -20,7 +21,7 @@ CommandAction ParseCommandLine(const std::vector<std::string>& arguments, RunOpt
     else if (word == "/B") options.batch = true;
     else if (word == "/D") options.view_after = true;
     else if (word == "/P") options.hide_passthrough = true;
-    else if (word.starts_with("/F")) config.LogFileName.assign(std::string_view(word).substr(2));
+    else if (word.starts_with("/F")) log_name = argument.substr(2);
     else if (!options.batch && !options.summary_only && !options.conference_only)
       return CommandAction::Help;  // unrecognised, and no "/A", "/S" or "/B" before it
   }

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "config/config_block.h"
 #include "report/run_options.h"
 
 namespace varnex {
@@ -13,10 +12,12 @@ class Console;
 
 enum class CommandAction { Run, Help, Configure };
 
-// Takes the arguments in order, each turned to capitals. Stops at the first that asks for the
-// help screen or the configuration; "/F" replaces LogFileName in memory (cut to 12).
+// Takes the arguments in order, each turned to capitals to be recognised. Stops at the first
+// that asks for the help screen or the configuration. "/F" replaces log_name (which holds the
+// configured name) with the rest of the argument exactly as typed, letter case and length
+// kept: it names the log of this run only and is never stored.
 CommandAction ParseCommandLine(const std::vector<std::string>& arguments, RunOptions& options,
-                               ConfigBlock& config);
+                               std::string& log_name);
 
 // The help screen; the caller then ends the program.
 void ShowHelpScreen(Console& console);

@@ -1,33 +1,42 @@
 // Entry point: builds the console for this process, runs the driver, and turns an
 // input/output failure into the one-line report and its exit code.
 
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "analysis/log_format.h"
 #include "driver/run.h"
 #include "files/io_error.h"
-#include "files/posix_io.h"
 #include "screen/console.h"
 #include "screen/program_end.h"
+#include "signals/signals.h"
 #include "terminal/process_backend.h"
 
 int main(int argc, char** argv) {
   // Before anything is opened: a closed standard descriptor must not be taken by a file.
   varnex::OpenClosedStandardDescriptors();
-  // A closed standard output is a failed console write, reported like any other.
-  std::signal(SIGPIPE, SIG_IGN);
+  // Ctrl-C is the break, a closed standard output a failed console write reported like any
+  // other, and every signal that ends the run gives the terminal back first.
+  varnex::InstallSignalHandlers(varnex::InterruptAction::kBreak);
+  // A format setting that names no format is a usage error, before anything is shown or counted.
+  const varnex::FormatSetting format = varnex::ReadFormatSetting();
+  if (!format.valid) {
+    std::fprintf(stderr, "VARNEX: %s must be one of sorrel, hpt, crashmail, sbbsecho, mutil, squish (or empty)\n",
+                 std::string(varnex::kLogFormatVariable).c_str());
+    return 64;
+  }
   std::vector<std::string> arguments;
-  for (int i = 1; i < argc; ++i) arguments.emplace_back(std::string(argv[i]).substr(0, 255));
+  // Taken whole: a log path given with "/F" may be as long as a path may be.
+  for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
 
   int exit_code = 0;
   try {
     // The console gives the terminal back when it goes, before anything below is printed.
     varnex::Console console(varnex::MakeProcessBackend());
     try {
-      exit_code = varnex::RunVarnex(console, arguments);
+      exit_code = varnex::RunVarnex(console, arguments, format.format);
     } catch (const varnex::ProgramEnd& end) {
       exit_code = end.exit_code;  // an end the program chose: what it wrote last is shown
     }

@@ -2,8 +2,14 @@
 
 #include "screen/program_end.h"
 
+#include "analysis/area_lists.h"
 #include "analysis/area_table.h"
+#include "analysis/log_detection.h"
+#include "analysis/log_file.h"
+#include "analysis/log_format.h"
 #include "analysis/log_scanner.h"
+#include "analysis/processor_lines.h"
+#include "analysis/processor_scan.h"
 #include "config/config_block.h"
 #include "config/config_dialog.h"
 #include "config/exe_patcher.h"
@@ -30,9 +36,16 @@ namespace {
 // The records of one run, owned here and handed to each step.
 struct RunState {
   RunOptions options;
+  std::optional<LogFormat> forced_format;  // VARNEX_LOG_FORMAT
+  LogFormat format = LogFormat::kSorrel;   // the log's, found before the areas file is read
+  ProcessorSettings settings;              // what a processor's area list tells its reader
   AreaTable areas;
   RunTotals totals;
   SessionCounters session;
+  // The log of this run: the configured one, or the path "/F" gives as typed. Every step that
+  // reads the log takes its name from here; the stored field holds at most 12 characters and
+  // never the path of "/F".
+  std::string log_name;
 };
 
 [[noreturn]] void EndProgram() { throw ProgramEnd{0}; }
@@ -70,50 +83,95 @@ void StartUp(Console& console, ConfigBlock& config) {
 
 void ReadCommandLine(Console& console, const std::vector<std::string>& arguments, RunState& run,
                      ConfigBlock& config) {
-  switch (ParseCommandLine(arguments, run.options, config)) {
+  run.log_name = config.LogFileName.view();
+  const CommandAction action = ParseCommandLine(arguments, run.options, run.log_name);
+  console.set_batch(run.options.batch);
+  switch (action) {
     case CommandAction::Help:
       ShowHelpScreen(console);
       EndProgram();
     case CommandAction::Configure:
-      ConfigureInteractively(console);
+      ConfigureInteractively(console, run.log_name);
     case CommandAction::Run:
       break;
   }
 }
 
 // One of the two input files suffices here; a missing areas file fails later, when it is read.
-void CheckInputFiles(Console& console, const ConfigBlock& config) {
-  if (FileExists(config.LogFileName.view()) || FileExists(config.AreasFileName.view())) return;
-  console.WriteLine("ERROR! The " + std::string(config.LogFileName.view()) + " and " +
-                    std::string(config.AreasFileName.view()) + " files must be located");
+// When neither is there, the log's look-up failure is the exit code, so that cron and systemd
+// see the run fail, and its report on standard error names both files as looked for.
+void CheckInputFiles(Console& console, const ConfigBlock& config, std::string_view log_name) {
+  const int log_error = FileLookUpError(log_name);
+  if (log_error == 0 || FileExists(config.AreasFileName.view())) return;
+  console.WriteLine("ERROR! The " + std::string(log_name) + " and " + std::string(config.AreasFileName.view()) +
+                    " files must be located");
   console.WriteLine("in the same directory VARNEX is executed from.");
-  EndProgram();
+  throw IoError(log_error, ResolvedPath(log_name) + " and " + ResolvedPath(config.AreasFileName.view()));
 }
 
-std::unique_ptr<TextFileReader> OpenLog(Console& console, const ConfigBlock& config) {
-  if (!FileExists(config.LogFileName.view())) {
+// Sorrel's log ends its lines at CR; the other processors' at LF, CR LF or CR.
+LineEnds LineEndsOf(LogFormat format) { return format == LogFormat::kSorrel ? LineEnds::kCr : LineEnds::kAny; }
+
+// The log's processor, from the log's first bytes (or as VARNEX_LOG_FORMAT forces it). A log
+// that cannot be read here is taken for Sorrel's: opening it later reports why.
+void FindLogFormat(RunState& run) {
+  if (run.forced_format) {
+    run.format = *run.forced_format;
+    return;
+  }
+  run.format = LogFormat::kSorrel;
+  if (!FileExists(run.log_name)) return;
+  try {
+    run.format = DetectLogFormat(ReadLogHead(run.log_name));
+  } catch (const IoError&) {
+  }
+}
+
+// The areas: for Sorrel's log AREAS.BBS as always; for another processor's log the areas file
+// may be that processor's own list, which may name the netmail areas too.
+void ReadAreas(Console& console, const ConfigBlock& config, RunState& run) {
+  if (run.format == LogFormat::kSorrel) {
+    run.areas.ReadAreasFile(config.AreasFileName.view(), [&console] { console.Poll(); });
+    return;
+  }
+  AreaList list = ReadAreaList(config.AreasFileName.view(), run.format, [&console] { console.Poll(); });
+  run.areas.DefineAreas(list.areas);
+  run.settings = std::move(list.settings);
+}
+
+// A log that is not there ends the run with the "Bad path" line on the screen, and with the
+// look-up's failure as exit code and report, which names the file as looked for; a log that is
+// there and cannot be opened ends it with the open's failure, named the same way.
+std::unique_ptr<TextFileReader> OpenLog(Console& console, std::string_view log_name, LogFormat format) {
+  if (const int error = FileLookUpError(log_name)) {
     console.ClearScreen();
     console.WriteLine("Bad path to log file. \"Run VARNEX /C\"");
-    EndProgram();
+    throw IoError(error, ResolvedPath(log_name));
   }
-  return std::make_unique<TextFileReader>(config.LogFileName.view());
+  try {
+    return OpenLogFile(log_name, LineEndsOf(format));
+  } catch (const IoError& failure) {
+    throw IoError(failure.code(), ResolvedPath(log_name));
+  }
 }
 
 void ScanWithProgress(Console& console, WindowSet& windows, TextFileReader& log, RunState& run) {
   ScreenWindow& progress = *windows.progress;
-  PrepareReportWindow(progress, " Initializing Log File Statistics ",
-                      run.options.batch ? std::nullopt : std::optional<std::string_view>(" Please wait! "));
+  PrepareReportWindow(progress, " Initializing Log File Statistics ", " Please wait! ");
   DisplayWindow(progress);
   console.HideCursor();
   console.SetForeground(kYellow);
   console.WriteLine();
   console.WriteLine();
-  console.Write(CenterText("Scanning Sorrel! log file", 61));
+  console.Write(CenterText("Scanning " + std::string(ProcessorName(run.format)) + "! log file", 61));
   LiveScanSink messages(console);
   // The title screen and the progress window are seen before the scan begins, and its last
   // messages before the window goes.
   console.Flush();
-  ScanLog(log, run.totals, run.session, run.areas, messages);
+  if (run.format == LogFormat::kSorrel)
+    ScanLog(log, run.totals, run.session, run.areas, messages);
+  else
+    ScanProcessorLog(FormatOf(run.format), run.settings, log, run.totals, run.areas, messages);
   console.Flush();
   console.Poll();
   DestroyWindow(windows.progress);
@@ -125,9 +183,10 @@ void RunSequence(Console& console, RunState& run, ConfigBlock& config) {
   ClearCounters(run.totals, run.session);
   // The cleared screen is seen before the areas file is read (also when reading it fails).
   console.Flush();
-  run.areas.ReadAreasFile(config.AreasFileName.view());
+  FindLogFormat(run);
+  ReadAreas(console, config, run);
   console.Poll();
-  std::unique_ptr<TextFileReader> log = OpenLog(console, config);
+  std::unique_ptr<TextFileReader> log = OpenLog(console, run.log_name, run.format);
 
   WindowSet windows = CreateWindows(console);
   console.FillRegion(1, 2, 80, console.rows() - 1, 176, 0x07);
@@ -138,7 +197,8 @@ void RunSequence(Console& console, RunState& run, ConfigBlock& config) {
   std::unique_ptr<DisplayFile> display = CreateDisplayFile(config.OutputFileName.view());
   console.Poll();
   if (!run.options.conference_only)
-    WriteActivitySummary(console, *windows.summary, *display, run.totals, run.areas, config, run.options);
+    WriteActivitySummary(console, *windows.summary, *display, run.totals, run.areas, config,
+                         ProcessorName(run.format));
   DestroyWindow(windows.summary);
   console.Poll();
   if (!run.options.summary_only) WriteConferenceActivity(console, *windows.conference, *display, run.areas, run.options);
@@ -146,20 +206,22 @@ void RunSequence(Console& console, RunState& run, ConfigBlock& config) {
   display->Close();
   console.Poll();
 
-  ShowClosingNotice(console, windows, run.options);
+  ShowClosingNotice(console, windows);
   console.FlushKeyboard();
-  if (run.options.view_after && !run.options.batch) LaunchViewer(console, windows, config);
+  // Nobody is there to look at the viewer in batch mode.
+  if (run.options.view_after && !console.batch()) LaunchViewer(console, windows, config);
   console.NormalCursor();
 }
 
 }  // namespace
 
-int RunVarnex(Console& console, const std::vector<std::string>& arguments) {
+int RunVarnex(Console& console, const std::vector<std::string>& arguments, std::optional<LogFormat> forced_format) {
   ConfigBlock& config = Config();
   RunState run;
+  run.forced_format = forced_format;
   StartUp(console, config);
   ReadCommandLine(console, arguments, run, config);
-  CheckInputFiles(console, config);
+  CheckInputFiles(console, config, run.log_name);
   RunSequence(console, run, config);
   return 0;
 }

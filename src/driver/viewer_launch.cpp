@@ -47,8 +47,6 @@ std::vector<std::string> Words(std::string_view text) {
   return words;
 }
 
-void IgnoreHook(std::uint8_t, std::uint16_t) {}
-
 bool IsExecutableFile(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
@@ -139,46 +137,28 @@ std::string CommandInterpreter() {
   return (comspec && *comspec) ? std::string(comspec) : std::string("/bin/sh");
 }
 
-std::vector<std::string> ChildArguments(std::string_view command_line, bool through_interpreter,
-                                        std::string_view interpreter) {
-  if (command_line.empty()) through_interpreter = true;  // an interactive interpreter
-  std::string program, parameters;
-  if (through_interpreter) {
-    program = interpreter;
-    if (!command_line.empty()) parameters = "/C " + std::string(command_line);
-  } else {
-    const std::size_t blank = command_line.find(' ');
-    program = command_line.substr(0, blank);
-    if (blank != std::string_view::npos) parameters = command_line.substr(blank);
-  }
-  program = program.substr(0, kMaxChildText);
-  parameters = parameters.substr(0, kMaxChildText);
-
+std::vector<std::string> ChildArguments(std::string_view command_line, std::string_view interpreter) {
+  const std::string program(interpreter.substr(0, kMaxChildText));
   std::vector<std::string> arguments{program};
-  if (through_interpreter && !parameters.empty()) {
-    if (IsPosixShell(program)) {
-      arguments.emplace_back("-c");
-      arguments.push_back(parameters.substr(3));  // the shell's "-c" stands for "/C "
-      return arguments;
-    }
-    arguments.emplace_back("/C");
-    for (std::string& word : Words(std::string_view(parameters).substr(3))) arguments.push_back(std::move(word));
+  if (command_line.empty()) return arguments;  // an interactive interpreter
+  const std::string parameters = ("/C " + std::string(command_line)).substr(0, kMaxChildText);
+  if (IsPosixShell(program)) {
+    arguments.emplace_back("-c");
+    arguments.push_back(parameters.substr(3));  // the shell's "-c" stands for "/C "
     return arguments;
   }
-  for (std::string& word : Words(parameters)) arguments.push_back(std::move(word));
+  arguments.emplace_back("/C");
+  for (std::string& word : Words(std::string_view(parameters).substr(3))) arguments.push_back(std::move(word));
   return arguments;
 }
 
-std::int16_t RunThroughInterpreter(Console& console, std::string_view command_line, RunHook hook,
-                                   bool through_interpreter) {
+std::int16_t RunThroughInterpreter(Console& console, std::string_view command_line) {
   const std::string line(command_line.substr(0, 255));
-  const std::vector<std::string> arguments = ChildArguments(line, through_interpreter, CommandInterpreter());
+  const std::vector<std::string> arguments = ChildArguments(line, CommandInterpreter());
   std::vector<char*> argv;
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
 
-  hook(0, 0);
-  if (line.empty()) hook(1, 0);
   // The child gets the terminal in its normal modes, showing the screen as the model has it,
   // with the cursor at the model's cursor.
   console.ReleaseForChild();
@@ -209,8 +189,6 @@ std::int16_t RunThroughInterpreter(Console& console, std::string_view command_li
       }
     }
   }
-  if (!line.empty() || started != 0) hook(2, 0);
-  hook(3, 0);
   return static_cast<std::int16_t>(started);
 }
 
@@ -245,7 +223,7 @@ void LaunchViewer(Console& console, WindowSet& windows, const ConfigBlock& confi
     return;
   }
   const std::string command_line = plan.viewer + " " + std::string(config.OutputFileName.view());
-  RunThroughInterpreter(console, std::string_view(command_line).substr(0, 255), IgnoreHook, true);
+  RunThroughInterpreter(console, std::string_view(command_line).substr(0, 255));
 }
 
 }  // namespace varnex

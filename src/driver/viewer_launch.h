@@ -14,18 +14,13 @@ namespace varnex {
 class Console;
 struct WindowSet;
 
-// Called at fixed points of RunThroughInterpreter: stage 0 just before the child starts,
-// 1 for an interactive interpreter (empty command line), 2 after the child, 3 last.
-using RunHook = void (*)(std::uint8_t stage, std::uint16_t value);
-
 constexpr std::size_t kMaxChildText = 127;  // program path and parameter text are cut to this
 
-// The program and its arguments for a command line: through the interpreter the program is
-// the interpreter and the parameter text "/C " and the command line, handed to a POSIX shell
-// as "-c" and the command, to any other interpreter as "/C" and the command's words; otherwise
-// the command's first word is the program.
-std::vector<std::string> ChildArguments(std::string_view command_line, bool through_interpreter,
-                                        std::string_view interpreter);
+// The program and its arguments for a command line run through the interpreter: the program
+// is the interpreter and the parameter text "/C " and the command line, handed to a POSIX
+// shell as "-c" and the command, to any other interpreter as "/C" and the command's words. An
+// empty command line starts the interpreter itself.
+std::vector<std::string> ChildArguments(std::string_view command_line, std::string_view interpreter);
 
 // The interpreter: COMSPEC when it is set and not empty, else /bin/sh.
 std::string CommandInterpreter();
@@ -33,8 +28,7 @@ std::string CommandInterpreter();
 // Runs the command line as a child program and waits for it. The terminal is given back
 // first; Ctrl-C is ignored while the child runs. Result 0 when the child ran (its own exit code
 // is not read), else the system's error number for starting it.
-std::int16_t RunThroughInterpreter(Console& console, std::string_view command_line, RunHook hook,
-                                   bool through_interpreter);
+std::int16_t RunThroughInterpreter(Console& console, std::string_view command_line);
 
 // How "/D" shows the display file when the interpreter is a POSIX shell, as DOS would have:
 // a viewer program found in the board directory (its name matched ignoring letter case) runs

@@ -4,18 +4,9 @@
 
 #include <sys/types.h>
 
-#include <cstdint>
 #include <string_view>
 
 namespace varnex {
-
-// Opens each of the standard descriptors 0, 1 and 2 that is closed on /dev/null, so that no
-// file opened later takes its number (and gets the console's text written into it). Called
-// first thing at start.
-void OpenClosedStandardDescriptors();
-
-// Sleeps for ms milliseconds (0 returns at once), resuming after signals.
-void SleepMilliseconds(std::uint16_t ms);
 
 // Writes all bytes to fd, resuming after signals and waiting while a non-blocking descriptor
 // is full; false (errno set) on failure.

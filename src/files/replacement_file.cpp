@@ -56,19 +56,18 @@ void ReleaseSlot(int slot) {
   if (slot >= 0) slots[slot].state.store(kFree);
 }
 
-// Holds back the signals that end the process (their handlers remove the registered
+// Holds back every signal (the handlers of those that end the process remove the registered
 // temporaries) for as long as it lives; they arrive when it goes.
-class TerminatingSignalsHeld {
+class SignalsHeld {
  public:
-  TerminatingSignalsHeld() {
-    sigset_t ending;
-    sigemptyset(&ending);
-    for (int signal_number : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) sigaddset(&ending, signal_number);
-    ::pthread_sigmask(SIG_BLOCK, &ending, &previous_);
+  SignalsHeld() {
+    sigset_t all;
+    sigfillset(&all);
+    ::pthread_sigmask(SIG_BLOCK, &all, &previous_);
   }
-  TerminatingSignalsHeld(const TerminatingSignalsHeld&) = delete;
-  TerminatingSignalsHeld& operator=(const TerminatingSignalsHeld&) = delete;
-  ~TerminatingSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+  ~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
 
  private:
   sigset_t previous_;
@@ -227,7 +226,7 @@ ReplacementFile::ReplacementFile(std::string_view target) : name_(target) {
   const std::string stem = Stem(base_name_);
   // A signal that ends the process removes the temporaries it finds registered; one that came
   // between the creation and the registration would leave this one behind.
-  const TerminatingSignalsHeld held;
+  const SignalsHeld held;
   for (;;) {
     temp_name_ = stem + std::to_string(::getpid()) + "-" + std::to_string(sequence++);
     file_ = UniqueFd(::openat(dir_.get(), temp_name_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));

@@ -12,7 +12,8 @@ namespace {
 
 
 // One figure line: its screen wording, its file wording, and the blanks that bring the file
-// line to the box's 77 columns.
+// line to the box's 77 columns. Where the wording names Sorrel, a log of another processor
+// names that processor instead.
 struct FigureLine {
   std::string_view screen;
   std::string_view file;
@@ -33,6 +34,15 @@ constexpr std::array<FigureLine, 8> kFigureLines{{
      "@1F@   -   number of areas defined in the Areas.bbs file.", 9},
     {"number of times VARNEX! has been executed.", "@1F@   -   number of times VARNEX! has been executed.", 13},
 }};
+
+constexpr std::string_view kSorrel = "Sorrel";
+
+// The wording with the processor's name in Sorrel's place.
+std::string Named(std::string_view wording, std::string_view processor) {
+  std::string text(wording);
+  if (const std::size_t at = text.find(kSorrel); at != std::string::npos) text.replace(at, kSorrel.size(), processor);
+  return text;
+}
 
 constexpr std::string_view kFileLineStart = "   @1A@\xBA   @1E@ ";
 constexpr std::string_view kFileLineEnd = "@1A@\xBA@0F@";
@@ -70,9 +80,8 @@ std::string DateRangeText(std::string_view first_date, std::string_view last_dat
 
 void WriteActivitySummary(Console& console, ScreenWindow& summary_window, DisplayFile& file,
                           const RunTotals& totals, const AreaTable& areas,
-                          const ConfigBlock& config, const RunOptions& options) {
-  PrepareReportWindow(summary_window, " Activity Summary ",
-                      options.batch ? std::nullopt : std::optional<std::string_view>(" Press any key "));
+                          const ConfigBlock& config, std::string_view processor) {
+  PrepareReportWindow(summary_window, " Activity Summary ", " Press any key ");
   summary_window.EnableExplode(1);
   DisplayWindow(summary_window);
   console.HideCursor();
@@ -90,11 +99,14 @@ void WriteActivitySummary(Console& console, ScreenWindow& summary_window, Displa
   };
   for (std::size_t i = 0; i < kFigureLines.size(); ++i) {
     const FigureLine& line = kFigureLines[i];
-    ShowSummaryLine(console, numbers[i], line.screen);
+    ShowSummaryLine(console, numbers[i], Named(line.screen, processor));
     std::string text(kFileLineStart);
     text += numbers[i];
-    text += line.file;
-    text.append(line.blanks, ' ');
+    const std::string wording = Named(line.file, processor);
+    text += wording;
+    // A longer name takes the room of the blanks after it, so that the line keeps its width.
+    const std::size_t width = line.file.size() + line.blanks;
+    text.append(width > wording.size() ? width - wording.size() : 0, ' ');
     text += kFileLineEnd;
     file.WriteLine(text);
   }
@@ -132,7 +144,7 @@ void WriteActivitySummary(Console& console, ScreenWindow& summary_window, Displa
   file.WriteLine("@CLS@");
 
   console.FlushKeyboard();
-  if (!options.batch) console.WaitForKey();
+  console.WaitForKey();
 }
 
 }  // namespace varnex

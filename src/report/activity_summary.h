@@ -10,7 +10,6 @@
 #include "analysis/log_scanner.h"
 #include "config/config_block.h"
 #include "report/display_file.h"
-#include "report/run_options.h"
 #include "screen/console.h"
 #include "screen/window.h"
 
@@ -27,9 +26,10 @@ std::string DuplicatePercentText(std::int32_t duplicates, std::int32_t tossed);
 std::string DateRangeText(std::string_view first_date, std::string_view last_date);
 
 // Shows the summary in its window (animated, waiting for a key unless in batch mode) and
-// appends the summary page to the display file.
+// appends the summary page to the display file. The wording names the mail processor whose
+// log was read.
 void WriteActivitySummary(Console& console, ScreenWindow& summary_window, DisplayFile& file,
                           const RunTotals& totals, const AreaTable& areas,
-                          const ConfigBlock& config, const RunOptions& options);
+                          const ConfigBlock& config, std::string_view processor = "Sorrel");
 
 }  // namespace varnex

@@ -48,8 +48,7 @@ void RecolorLegend(Console& console, const ScreenWindow& window) {
 // The state of one listing: the entries on the current page, and where the output goes.
 class Listing {
  public:
-  Listing(Console& console, DisplayFile& file, const RunOptions& options)
-      : console_(console), file_(file), options_(options) {}
+  Listing(Console& console, DisplayFile& file) : console_(console), file_(file) {}
 
   std::int32_t listed() const { return listed_; }
 
@@ -76,8 +75,7 @@ class Listing {
     file_.WriteLine(ConferenceBoxBlank());
     listed_ = 0;
     console_.FlushKeyboard();
-    if (!options_.batch) {
-      console_.WaitForKey();
+    if (console_.WaitForKey()) {
       console_.ClearScreen();
       console_.WriteLine();
     }
@@ -128,7 +126,6 @@ class Listing {
 
   Console& console_;
   DisplayFile& file_;
-  const RunOptions& options_;
   std::int32_t listed_ = 0;
 };
 
@@ -143,12 +140,12 @@ std::string ShownPassthroughTag(std::string_view stored) {
 }  // namespace
 
 void WriteConferenceActivity(Console& console, ScreenWindow& conference_window, DisplayFile& file,
-                             AreaTable& areas, const RunOptions& options) {
-  std::optional<std::string_view> bottom_header;
-  if (!options.batch) bottom_header = options.hide_passthrough ? " Press any key " : kPassthroughLegend;
-  PrepareReportWindow(conference_window, " Conference Activity Summary ", bottom_header);
+                             const AreaTable& areas, const RunOptions& options) {
+  const bool legend = !options.hide_passthrough;
+  const bool prompted = PrepareReportWindow(conference_window, " Conference Activity Summary ",
+                                            legend ? kPassthroughLegend : " Press any key ");
   DisplayWindow(conference_window);
-  if (!options.batch && !options.hide_passthrough) RecolorLegend(console, conference_window);
+  if (prompted && legend) RecolorLegend(console, conference_window);
   console.HideCursor();
   console.WriteLine();
   console.FlushKeyboard();
@@ -157,21 +154,20 @@ void WriteConferenceActivity(Console& console, ScreenWindow& conference_window, 
   file.WriteLine(ConferenceBoxTop());
   file.WriteLine(ConferenceBoxBlank());
 
-  Listing listing(console, file, options);
-  for (int slot = 1; slot <= AreaTable::kSlots; ++slot) {
+  Listing listing(console, file);
+  for (int slot = 1; slot <= areas.size(); ++slot) {
     const AreaEntry& entry = areas.slot(slot);
     const bool marked = !entry.tag.empty() && entry.tag[0] == PASSTHROUGH_MARK;
     if (options.hide_passthrough) {
       if (!marked) listing.WriteAreaEntry(entry.tossed, entry.tag.view());
       continue;
     }
-    if (marked) areas.SetTag(slot, ShownPassthroughTag(entry.tag.view()));
-    listing.WriteAreaEntry(entry.tossed, areas.slot(slot).tag.view());
+    listing.WriteAreaEntry(entry.tossed, marked ? ShownPassthroughTag(entry.tag.view()) : entry.tag.str());
   }
 
   console.FlushKeyboard();
   console.WriteLine();
-  if (!options.batch) console.WaitForKey();
+  console.WaitForKey();
 
   // A last row with only its left entry is completed to the box's width.
   if (listing.listed() % 2 == 1) file.WriteLine(std::string(35, ' ') + std::string(kRowEnd));

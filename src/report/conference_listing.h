@@ -28,6 +28,6 @@ inline constexpr std::string_view kPassthroughLegend =
 // table by the shown mark and a blank (the tag cut to 30 characters); with hide_passthrough
 // they are left out and their tags stay as they are.
 void WriteConferenceActivity(Console& console, ScreenWindow& conference_window, DisplayFile& file,
-                             AreaTable& areas, const RunOptions& options);
+                             const AreaTable& areas, const RunOptions& options);
 
 }  // namespace varnex

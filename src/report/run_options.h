@@ -4,7 +4,7 @@
 namespace varnex {
 
 struct RunOptions {
-  bool batch = false;             // "/B": no waits for keys, no " Press any key " headers, no viewer
+  bool batch = false;             // "/B": the console in batch mode, and no viewer
   bool summary_only = false;      // "/S": the conference activity listing is skipped
   bool conference_only = false;   // "/A": the activity summary is skipped
   bool view_after = false;        // "/D": the viewer shows the display file after the run

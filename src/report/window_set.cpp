@@ -82,21 +82,21 @@ void ShowTitleScreen(Console& console, const ConfigBlock& config) {
   console.SetBackground(kBlack);
 }
 
-void PrepareReportWindow(ScreenWindow& window, std::string_view title,
-                         std::optional<std::string_view> bottom_header) {
+bool PrepareReportWindow(ScreenWindow& window, std::string_view title,
+                         std::optional<std::string_view> prompt) {
   window.SetFrameChars(kDoubleLineFrame);
   window.SetFrameColours(kFrameColour, kMonoFrame);
   window.AddHeader(title, kHeaderCentred, kHeaderColour, kMonoHeader);
   // Two columns to the right and one row below, attributes only.
   window.AddShadow(0, 0, kShadowColour, kMonoShadow);
-  if (bottom_header) window.AddHeader(*bottom_header, kHeaderBottomRight, kHeaderColour, kMonoHeader);
+  const bool shown = prompt && window.AddPrompt(*prompt, kHeaderBottomRight, kHeaderColour, kMonoHeader);
   window.SetTextColours(kBodyColour, kMonoBody);
+  return shown;
 }
 
-void ShowClosingNotice(Console& console, WindowSet& windows, const RunOptions& options) {
+void ShowClosingNotice(Console& console, WindowSet& windows) {
   DestroyWindow(windows.conference);
-  PrepareReportWindow(*windows.notice, NoticeHeader(),
-                      options.batch ? std::nullopt : std::optional<std::string_view>(" Press any key "));
+  PrepareReportWindow(*windows.notice, NoticeHeader(), " Press any key ");
   DisplayWindow(*windows.notice);
   console.HideCursor();
   console.WriteLine();
@@ -105,7 +105,7 @@ void ShowClosingNotice(Console& console, WindowSet& windows, const RunOptions& o
   console.SetForeground(kWhite);
   // A key pressed during the run does not end the notice.
   console.FlushKeyboard();
-  if (!options.batch) console.WaitForKey();
+  console.WaitForKey();
   console.NormalCursor();
   console.MoveCursor(1, kStatusRow);
 }

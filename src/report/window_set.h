@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "config/config_block.h"
-#include "report/run_options.h"
 #include "screen/console.h"
 #include "screen/window.h"
 
@@ -27,13 +26,14 @@ WindowSet CreateWindows(Console& console);
 // drawn over the shaded backdrop.
 void ShowTitleScreen(Console& console, const ConfigBlock& config);
 
-// Double-line frame, title centred in the top line, shadow, bottom header (when given; the
-// callers leave it out in batch mode) right in the bottom line, white-on-blue body.
-void PrepareReportWindow(ScreenWindow& window, std::string_view title,
-                         std::optional<std::string_view> bottom_header);
+// Double-line frame, title centred in the top line, shadow, the prompt (when given) right in
+// the bottom line, white-on-blue body. True when the prompt is shown: a console in batch mode
+// leaves it out.
+bool PrepareReportWindow(ScreenWindow& window, std::string_view title,
+                         std::optional<std::string_view> prompt);
 
 // Destroys the conference window and shows the notice window until a key is pressed (no wait
 // in batch mode). The notice stays on the screen.
-void ShowClosingNotice(Console& console, WindowSet& windows, const RunOptions& options);
+void ShowClosingNotice(Console& console, WindowSet& windows);
 
 }  // namespace varnex

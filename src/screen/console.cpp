@@ -189,6 +189,7 @@ void Console::ScrollUp() {
 
 std::string Console::ReadLine() {
   CheckBreak();
+  last_line_typed_ = false;
   // Without a terminal the back end hands over whole lines; they are echoed so that a
   // transcript of the run shows the answers.
   if (std::optional<std::string> plain = backend_->ReadPlainLine()) {
@@ -217,6 +218,7 @@ std::string Console::ReadLine() {
       case kKeyEnter:
         WriteLine();
         previous_line_ = line;
+        last_line_typed_ = true;
         return line;
       case kKeyBackspace:
       case kKeyCtrlS:
@@ -286,18 +288,29 @@ void Console::DropKeys() {
   }
 }
 
-void Console::WaitForKey() {
+bool Console::WaitForKey() {
+  if (batch_) return false;
   Flush();
   CheckBreak();
-  if (!pending_.empty()) return;
+  if (!pending_.empty()) return true;
   std::optional<Key> key = backend_->ReadKey();
   CheckBreak();
   if (key) pending_.push_back(*key);
+  return true;
 }
 
 std::optional<Key> Console::ReadKey() {
   Flush();
   return NextKey();
+}
+
+bool Console::WaitForInputOrKey(int fd) {
+  Flush();
+  CheckBreak();
+  if (!pending_.empty()) return false;
+  const bool input = backend_->WaitForInputOrKey(fd);
+  CheckBreak();  // a Ctrl-Break that came while waiting
+  return input;
 }
 
 void Console::Flush() {

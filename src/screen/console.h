@@ -60,15 +60,24 @@ class Console {
 
   // Console line input: at most 126 characters, echoed, with the editing keys.
   std::string ReadLine();
+  // True when the last line read ended with Enter typed key by key; false for a line taken
+  // whole from input that is not a terminal and for one cut short by the end of input, where
+  // asking again would only take the next line or nothing.
+  bool last_line_typed() const { return last_line_typed_; }
 
   void DelayMs(std::uint16_t ms);
   bool KeyWaiting();
   void FlushKeyboard();
-  // Waits until a key is waiting and leaves it in the buffer. Without a terminal it ends at
-  // once at the end of input.
-  void WaitForKey();
+  // Waits until a key is waiting and leaves it in the buffer; true when it waited. Without a
+  // terminal it ends at once at the end of input. In batch mode it returns false at once.
+  bool WaitForKey();
   // Waits for a key and takes it; none at the end of input.
   std::optional<Key> ReadKey();
+  // For a reader of another input (the descriptor fd) that must keep an eye on the keyboard
+  // while that input is silent: presents the model, then waits until fd has bytes to read or
+  // its end (true) or a key is waiting (false; ReadKey takes it). A Ctrl-Break that comes
+  // meanwhile ends the program here, as at a key read.
+  bool WaitForInputOrKey(int fd);
 
   void Flush();    // presents the model now
   // Presents the model when the last presentation is at least kRefreshInterval old; true
@@ -85,6 +94,11 @@ class Console {
   // Gives the terminal to a child program: it starts on the screen as the model has it, with
   // the cursor at the model's cursor. Nothing is presented afterwards.
   void ReleaseForChild();
+
+  // Batch mode: nobody is at the keyboard. The console never waits for a key (WaitForKey)
+  // and windows leave out the headers that speak to the user (ScreenWindow::AddPrompt).
+  void set_batch(bool batch) { batch_ = batch; }
+  bool batch() const { return batch_; }
 
   int rows() const { return screen_.rows(); }
   bool monochrome() const { return monochrome_; }
@@ -109,8 +123,10 @@ class Console {
   std::string previous_line_;  // for the recall keys of line input
   std::vector<Key> pending_;   // keys read from the back end and not yet taken
   bool released_ = false;
+  bool batch_ = false;
   std::optional<std::chrono::steady_clock::time_point> last_flush_;
   bool text_mid_line_ = false;  // the transcript's last line has no line end yet
+  bool last_line_typed_ = false;
 };
 
 }  // namespace varnex

@@ -41,6 +41,13 @@ class ConsoleBackend {
   // A terminal back end returns none and the console edits the line from keys.
   virtual std::optional<std::string> ReadPlainLine() { return std::nullopt; }
   virtual bool TakeBreak() { return false; }
+  // Waits until the descriptor fd (an input other than the keyboard) has bytes to read or its
+  // end: true; or until a key is waiting or a Ctrl-Break came: false (the key stays waiting).
+  // A back end with no keyboard to watch gives true at once, and the read waits.
+  virtual bool WaitForInputOrKey(int fd) {
+    (void)fd;
+    return true;
+  }
   virtual void Sleep(std::uint16_t ms) = 0;
   // The time, for presenting at a steady pace.
   virtual std::chrono::steady_clock::time_point Now() const { return std::chrono::steady_clock::now(); }

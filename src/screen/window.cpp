@@ -322,6 +322,12 @@ void ScreenWindow::SetTextColours(TextAttr colour, TextAttr mono) {
   state_->text_colours = Pair(colour, mono);
 }
 
+bool ScreenWindow::AddPrompt(std::string_view text, int position, TextAttr colour, TextAttr mono) {
+  if (state_->console->batch()) return false;
+  AddHeader(text, position, colour, mono);
+  return true;
+}
+
 void ScreenWindow::AddHeader(std::string_view text, int position, TextAttr colour, TextAttr mono) {
   const Rect& f = state_->frame;
   const int width = f.width();

@@ -51,6 +51,9 @@ class ScreenWindow {
   // Position codes 2-4 put the header in the top line (left, centred, right), 5-7 in the
   // bottom line; its place is computed now, from the frame as it is.
   void AddHeader(std::string_view text, int position, TextAttr colour, TextAttr mono);
+  // A header that speaks to the user (" Press any key "), added as AddHeader adds one unless
+  // the console runs in batch mode, where nobody reads it; true when added.
+  bool AddPrompt(std::string_view text, int position, TextAttr colour, TextAttr mono);
   // Side 0 right, 1 left; style 1 draws with block characters, any other changes attributes only.
   void AddShadow(int side, int style, TextAttr colour, TextAttr mono);
   void EnableExplode(std::uint16_t delay_ms);

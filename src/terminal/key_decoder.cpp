@@ -1,6 +1,6 @@
 #include "terminal/key_decoder.h"
 
-#include "terminal/cp437.h"
+#include "text/cp437.h"
 
 namespace varnex {
 namespace {

@@ -27,6 +27,12 @@ class KeyInput {
   // Called from inside a blocking key wait whenever a signal has come (a continue after a
   // stop, a new terminal size), so that the screen can be redrawn while the wait goes on.
   virtual void OnSignal(std::function<void()> handler) { (void)handler; }
+  // Waits until the descriptor fd (another input than the keys) has bytes to read or its end:
+  // true; or until a key is waiting or a Ctrl-Break came: false. The key stays waiting.
+  virtual bool WaitForInputOrKey(int fd) {
+    (void)fd;
+    return true;
+  }
 };
 
 }  // namespace varnex

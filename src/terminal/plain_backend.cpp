@@ -1,20 +1,87 @@
 #include "terminal/plain_backend.h"
 
+#include <langinfo.h>
+#include <locale.h>
 #include <poll.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
+#include <cstdlib>
+#include <string>
 
 #include "files/io_error.h"
 #include "files/posix_io.h"
-#include "terminal/cp437.h"
-#include "terminal/terminal_guard.h"
+#include "signals/signals.h"
+#include "text/cp437.h"
 
 namespace varnex {
 namespace {
 // Text is gathered and written in blocks of about this size, and before every wait.
 constexpr std::size_t kFlushSize = 8192;
 }  // namespace
+
+namespace {
+
+bool NamesUtf8(std::string_view name) {
+  std::string lower;
+  for (char c : name) {
+    if (c != '-') lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return lower.find("utf8") != std::string::npos;
+}
+
+}  // namespace
+
+PlainCharset LocaleCharset() {
+  // Asked of a locale object of its own, so that the process's locale stays "C" for everything
+  // else.
+  if (locale_t locale = ::newlocale(LC_CTYPE_MASK, "", locale_t{})) {
+    const bool utf8 = NamesUtf8(::nl_langinfo_l(CODESET, locale));
+    ::freelocale(locale);
+    return utf8 ? PlainCharset::kUtf8 : PlainCharset::kAscii;
+  }
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value && *value) return NamesUtf8(value) ? PlainCharset::kUtf8 : PlainCharset::kAscii;
+  }
+  return PlainCharset::kAscii;
+}
+
+char Cp437AsAscii(unsigned char code) {
+  if (code >= 32 && code < 127) return static_cast<char>(code);
+  switch (code) {
+    case 0:
+      return ' ';
+    case 179:  // │
+    case 186:  // ║
+      return '|';
+    case 196:  // ─
+    case 205:  // ═
+      return '-';
+    case 176:  // ░
+    case 177:  // ▒
+    case 178:  // ▓
+    case 219:  // █
+    case 220:  // ▄
+    case 221:  // ▌
+    case 222:  // ▐
+    case 223:  // ▀
+      return '#';
+    case 16:  // ►
+      return '>';
+    case 17:  // ◄
+      return '<';
+    case 30:  // ▲
+      return '^';
+    case 31:  // ▼
+      return 'v';
+    default:
+      // The corners and junctions of single and double lines: 180-185, 187-195, 197-204, 206-218.
+      if (code >= 180 && code <= 218) return '+';
+      return '?';
+  }
+}
 
 void PlainTextConverter::Convert(std::string_view cp437, std::string& out) {
   for (char c : cp437) {
@@ -27,13 +94,14 @@ void PlainTextConverter::Convert(std::string_view cp437, std::string& out) {
       case '\a':
         break;
       default:
-        out += Cp437Glyph(static_cast<unsigned char>(c));
+        if (charset_ == PlainCharset::kAscii) out += Cp437AsAscii(static_cast<unsigned char>(c));
+        else out += Cp437Glyph(static_cast<unsigned char>(c));
     }
   }
 }
 
-PlainBackend::PlainBackend(int out_fd, std::unique_ptr<KeyInput> keys)
-    : out_fd_(out_fd), keys_(std::move(keys)) {}
+PlainBackend::PlainBackend(int out_fd, std::unique_ptr<KeyInput> keys, PlainCharset charset)
+    : out_fd_(out_fd), keys_(std::move(keys)), converter_(charset) {}
 
 PlainBackend::~PlainBackend() {
   try {

@@ -8,16 +8,16 @@
 
 #include "terminal/process_backend.h"
 
+#include "signals/signals.h"
 #include "terminal/plain_backend.h"
 #include "terminal/stream_key_input.h"
 #include "terminal/terminal_backend.h"
-#include "terminal/terminal_guard.h"
 #include "terminal/tty_key_input.h"
 
 namespace varnex {
 
 std::unique_ptr<ConsoleBackend> MakeProcessBackend() {
-  InstallTerminalGuard();
+  InstallSignalHandlers();
   std::unique_ptr<KeyInput> keys;
   if (::isatty(STDIN_FILENO)) {
     keys = std::make_unique<TtyKeyInput>(STDIN_FILENO);
@@ -28,7 +28,7 @@ std::unique_ptr<ConsoleBackend> MakeProcessBackend() {
     const bool colours = ColoursWanted(std::getenv("NO_COLOR"), std::getenv("TERM"));
     return std::make_unique<TerminalBackend>(STDOUT_FILENO, std::move(keys), colours);
   }
-  return std::make_unique<PlainBackend>(STDOUT_FILENO, std::move(keys));
+  return std::make_unique<PlainBackend>(STDOUT_FILENO, std::move(keys), LocaleCharset());
 }
 
 }  // namespace varnex

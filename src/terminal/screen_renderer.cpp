@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "terminal/cp437.h"
+#include "text/cp437.h"
 
 namespace varnex {
 namespace {

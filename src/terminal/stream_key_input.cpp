@@ -8,8 +8,8 @@
 
 #include "files/io_error.h"
 #include "screen/console_backend.h"
-#include "terminal/cp437.h"
-#include "terminal/terminal_guard.h"
+#include "signals/signals.h"
+#include "text/cp437.h"
 
 namespace varnex {
 namespace {
@@ -55,6 +55,26 @@ bool StreamKeyInput::Fill() {
   }
   at_end_ = true;
   return false;
+}
+
+bool StreamKeyInput::WaitForInputOrKey(int fd) {
+  const int wake = WakeFd();
+  for (;;) {
+    if (skip_lf_ && position_ < buffer_.size()) {
+      skip_lf_ = false;
+      if (buffer_[position_] == '\n') ++position_;
+    }
+    if (position_ < buffer_.size()) return false;
+    if (wake >= 0) DrainWake();
+    if (BreakRaised()) return false;
+    // Keys at their end are no longer watched.
+    pollfd fds[3] = {{fd, POLLIN, 0}, {at_end_ ? -1 : fd_, POLLIN, 0}, {wake, POLLIN, 0}};
+    const int ready = ::poll(fds, 3, -1);
+    if (ready < 0 && errno != EINTR) throw IoError(errno, "standard input");
+    if (ready <= 0) continue;
+    if (fds[0].revents != 0) return true;
+    if (fds[1].revents != 0) Fill();  // keys, the end of them, or a Ctrl-Break: looked at above
+  }
 }
 
 bool StreamKeyInput::Available() {

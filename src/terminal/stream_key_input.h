@@ -22,6 +22,7 @@ class StreamKeyInput : public KeyInput {
   // kMaxLineInput characters are kept; the rest of the line is read and dropped, so a line
   // of any length (even one that never ends) is read in constant memory.
   std::optional<std::string> ReadPlainLine() override;
+  bool WaitForInputOrKey(int fd) override;
 
  private:
   bool WaitForInput();  // bytes or the end to read: true; a Ctrl-Break: false

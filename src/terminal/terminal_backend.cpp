@@ -8,8 +8,8 @@
 
 #include "files/io_error.h"
 #include "files/posix_io.h"
+#include "signals/signals.h"
 #include "terminal/plain_backend.h"
-#include "terminal/terminal_guard.h"
 
 namespace varnex {
 

@@ -44,6 +44,7 @@ class TerminalBackend : public ConsoleBackend {
   bool KeyWaiting() override { return keys_->KeyWaiting(); }
   std::optional<Key> ReadKey() override { return keys_->ReadKey(); }
   std::optional<std::string> ReadPlainLine() override { return keys_->ReadPlainLine(); }
+  bool WaitForInputOrKey(int fd) override { return keys_->WaitForInputOrKey(fd); }
   bool TakeBreak() override;
   void Sleep(std::uint16_t ms) override;
   // After a continue the keyboard is taken over again and the screen drawn anew as it was last

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <vector>
 
-#include "terminal/terminal_guard.h"
+#include "signals/signals.h"
 
 namespace varnex {
 namespace {
@@ -43,7 +43,10 @@ void TtyKeyInput::TakeOver() {
   if (raw_ && raw_since_resume_ == resumes) return;
   const termios raw = RawModes(saved_);
   GuardTerminalModes(fd_, saved_);
-  if (::tcsetattr(fd_, TCSANOW, &raw) == 0) {
+  // With SIGTTOU held: a process continued before its shell gave it the terminal (or under
+  // a wrapper that the shell watches instead) is not stopped here, where nobody would
+  // continue it again.
+  if (SetTerminalModes(fd_, raw) == 0) {
     raw_ = true;
     raw_since_resume_ = resumes;
   } else {
@@ -55,7 +58,7 @@ void TtyKeyInput::TakeOver() {
 void TtyKeyInput::Release() {
   if (!raw_) return;
   raw_ = false;
-  ::tcsetattr(fd_, TCSANOW, &saved_);
+  SetTerminalModes(fd_, saved_);
   WithdrawTerminalModes();
 }
 
@@ -102,6 +105,22 @@ bool TtyKeyInput::KeyWaiting() {
   TakeOver();
   if (keys_.empty()) ReadBytes(0);
   return !keys_.empty();
+}
+
+bool TtyKeyInput::WaitForInputOrKey(int fd) {
+  for (;;) {
+    if (!keys_.empty()) return false;
+    // As in ReadKey: the events are looked at after the wake descriptor is drained.
+    DrainWake();
+    TakeOver();
+    if (on_signal_) on_signal_();
+    if (BreakRaised()) return false;
+    // A terminal that has gone (hang-up) is no longer watched.
+    pollfd fds[3] = {{fd, POLLIN, 0}, {at_end_ ? -1 : fd_, POLLIN, 0}, {WakeFd(), POLLIN, 0}};
+    if (::poll(fds, 3, -1) <= 0) continue;  // a signal: looked at above
+    if (fds[0].revents != 0) return true;
+    if (fds[1].revents != 0) ReadBytes(0);
+  }
 }
 
 std::optional<Key> TtyKeyInput::ReadKey() {

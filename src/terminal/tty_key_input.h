@@ -36,6 +36,7 @@ class TtyKeyInput : public KeyInput {
   void Release() override;
   void Poll() override;
   void OnSignal(std::function<void()> handler) override { on_signal_ = std::move(handler); }
+  bool WaitForInputOrKey(int fd) override;
 
  private:
   void TakeOver();  // raw mode, when not already in it or when the process was stopped since

@@ -18,6 +18,7 @@ struct Today {
   bool known = false;
   std::int16_t year = 0;
   std::int16_t month = 0;
+  std::int16_t day = 1;
 };
 constinit Today g_today;
 
@@ -62,13 +63,23 @@ void CaptureToday() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   if (now == static_cast<std::time_t>(-1) || localtime_r(&now, &local) == nullptr) {
-    g_today = {true, 2000, 1};  // a clock that cannot be read: a fixed, valid month
+    g_today = {true, 2000, 1, 1};  // a clock that cannot be read: a fixed, valid month
     return;
   }
-  g_today = {true, static_cast<std::int16_t>(local.tm_year + 1900), static_cast<std::int16_t>(local.tm_mon + 1)};
+  g_today = {true, static_cast<std::int16_t>(local.tm_year + 1900), static_cast<std::int16_t>(local.tm_mon + 1),
+             static_cast<std::int16_t>(local.tm_mday)};
 }
 
-void SetTodayForTesting(std::int16_t year, std::int16_t month) { g_today = {true, year, month}; }
+void SetTodayForTesting(std::int16_t year, std::int16_t month, std::int16_t day) {
+  g_today = {true, year, month, day};
+}
+
+void TodayDate(std::int16_t& year, std::int16_t& month, std::int16_t& day) {
+  const Today& today = CurrentToday();
+  year = today.year;
+  month = today.month;
+  day = today.day;
+}
 
 DayNumber DateTextToDay(std::string_view picture, std::string_view text) {
   picture = picture.substr(0, kMaxDateText);

@@ -17,7 +17,9 @@ using DayNumber = std::int32_t;
 // no month or year field, or do not match their picture's length. Until it is first called,
 // the first use of the defaults records them.
 void CaptureToday();
-void SetTodayForTesting(std::int16_t year, std::int16_t month);
+void SetTodayForTesting(std::int16_t year, std::int16_t month, std::int16_t day = 1);
+// Today's date as CaptureToday recorded it.
+void TodayDate(std::int16_t& year, std::int16_t& month, std::int16_t& day);
 
 // Reads a date out of a text by a picture such as "mm/dd/yyyy": each field ("m", "d", "y", in
 // either case) is the run of its letter that starts at the letter's first position in the

@@ -52,6 +52,7 @@ VxviewCommand ParseVxviewCommandLine(const std::vector<std::string>& arguments) 
       case 'o':
         options.output = optarg;
         if (options.output.empty()) return UsageError("-o needs a file name");
+        if (options.output == "-") options.output.clear();  // standard output, as without -o
         break;
       case kTitle:
         options.title = optarg;

@@ -18,7 +18,7 @@ inline constexpr std::string_view kVxviewUsage =
 
 struct VxviewOptions {
   std::optional<OutputFormat> format;  // none: view on a terminal, else text
-  std::string output;                  // empty: standard output
+  std::string output;                  // empty: standard output (also for "-o -")
   std::optional<std::string> title;    // none: the input file's name
   bool sauce = false;
   std::string input;                   // "-": standard input

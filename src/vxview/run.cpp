@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -21,9 +20,9 @@
 #include "files/unique_fd.h"
 #include "screen/console.h"
 #include "screen/program_end.h"
+#include "signals/signals.h"
 #include "terminal/stream_key_input.h"
 #include "terminal/terminal_backend.h"
-#include "terminal/terminal_guard.h"
 #include "terminal/tty_key_input.h"
 #include "vxview/command_line.h"
 
@@ -36,7 +35,7 @@ constexpr std::string_view kHelp =
     "View a board's \"@COLOR@\" display file, or convert it for other board packages and the web.\n"
     "\n"
     "  --to FORMAT   write the file in FORMAT: ansi, pipe, ctrl-a, pcboard, html, text\n"
-    "  -o FILE       write to FILE (replaced as a whole) instead of standard output\n"
+    "  -o FILE       write to FILE (replaced as a whole) instead of standard output (-o -)\n"
     "  --title TEXT  the HTML page's title and the SAUCE title (default: the file's name)\n"
     "  --sauce       with --to ansi: end the file with a SAUCE record\n"
     "  --help        this text;  --version  the version\n"
@@ -99,25 +98,6 @@ std::unique_ptr<KeyInput> ViewerKeys(const Input& input, UniqueFd& tty) {
   return std::make_unique<StreamKeyInput>(tty.get());
 }
 
-// A signal that ends the process while -o is being written takes the temporary file with it.
-extern "C" void EndOnSignal(int signal_number) {
-  RemoveUnfinishedReplacements();
-  ::raise(signal_number);  // the default action, restored by SA_RESETHAND
-}
-
-void RemoveTemporaryOnSignals() {
-  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
-    struct sigaction previous {};
-    ::sigaction(signal_number, nullptr, &previous);
-    if (previous.sa_handler == SIG_IGN) continue;  // as nohup left it
-    struct sigaction action {};
-    action.sa_handler = EndOnSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESETHAND | SA_NODEFER;
-    ::sigaction(signal_number, &action, nullptr);
-  }
-}
-
 int Convert(const VxviewOptions& options, OutputFormat format, const Input& input) {
   WriterOptions writer_options;
   writer_options.title = options.title ? *options.title : (options.input == "-" ? input.name : BaseName(options.input));
@@ -125,10 +105,7 @@ int Convert(const VxviewOptions& options, OutputFormat format, const Input& inpu
   try {
     // -o FILE is replaced whole or not at all, as VARNEX's own display file is.
     std::optional<ReplacementFile> file;
-    if (!options.output.empty()) {
-      RemoveTemporaryOnSignals();
-      file.emplace(options.output);
-    }
+    if (!options.output.empty()) file.emplace(options.output);
     FdOutput out(file ? file->fd() : STDOUT_FILENO, file ? file->name() : "standard output");
     const std::unique_ptr<ScreenSink> writer = MakeWriter(format, out, writer_options);
     ReadColorStream(input.fd, input.name, *writer);
@@ -142,7 +119,8 @@ int Convert(const VxviewOptions& options, OutputFormat format, const Input& inpu
 }
 
 int View(const Input& input) {
-  InstallTerminalGuard();
+  // Ctrl-C is the viewer's break: the console ends it with 130 and gives the terminal back.
+  InstallSignalHandlers(InterruptAction::kBreak);
   UniqueFd tty;
   auto backend = std::make_unique<TerminalBackend>(STDOUT_FILENO, ViewerKeys(input, tty));
   int exit_code = kExitDone;
@@ -172,6 +150,9 @@ bool TerminalFitsScreen() {
 }  // namespace
 
 int RunVxview(const std::vector<std::string>& arguments) {
+  // A conversion has no console: Ctrl-C ends it as SIGTERM does, and a temporary of -o goes
+  // with it.
+  InstallSignalHandlers(InterruptAction::kEnd);
   const VxviewCommand command = ParseVxviewCommandLine(arguments);
   switch (command.action) {
     case VxviewAction::kHelp:

@@ -5,11 +5,13 @@
 #include <cerrno>
 #include <climits>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "board_files.h"
 #include "files/io_error.h"
+#include "files/text_file.h"
 
 namespace varnex {
 namespace {
@@ -125,6 +127,32 @@ TEST(ReadAreasFile, LongLineIsCutAndItsRestSkipped) {
   EXPECT_EQ(table.area_count(), 2);
   EXPECT_EQ(table.slot(1).tag.view(), "ABCD");
   EXPECT_EQ(table.slot(2).tag.view(), "NEXT");
+}
+
+// A long areas file calls between_blocks after each block but the first, also inside a line
+// that runs over blocks, where the run looks for a Ctrl-Break; what it throws ends the reading.
+TEST(ReadAreasFile, BetweenBlocksLooksAtLongFilesAndMayEndThem) {
+  ScratchDir dir;
+  constexpr std::size_t kBlock = TextFileReader::kBlockSize;
+  // Three blocks and a bit: a header, one area, then a comment and a line without end.
+  std::string bytes = DosLines({"Areas", "C:\\MSGS FIDO", ";" + std::string(kBlock, 'c')});
+  bytes += std::string(2 * kBlock, 'x');
+  const std::string name = dir.Write("AREAS.BBS", bytes);
+  AreaTable table;
+  table.Clear();
+  int calls = 0;
+  table.ReadAreasFile(name, [&calls] { ++calls; });
+  EXPECT_EQ(calls, 3);
+  EXPECT_EQ(table.area_count(), 2) << "the line without end is an area";
+  EXPECT_EQ(table.slot(1).tag.view(), "FIDO");
+
+  calls = 0;
+  EXPECT_THROW(table.ReadAreasFile(name, [&calls] {
+    ++calls;
+    throw std::runtime_error("Ctrl-Break");
+  }),
+               std::runtime_error);
+  EXPECT_EQ(calls, 1);
 }
 
 TEST(ReadAreasFile, AreasPastTheHundredthAreCountedWithoutSlot) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -13,6 +15,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "analysis/log_scanner.h"
@@ -160,35 +163,62 @@ TEST(ChunkedScan, AnExceptionFromTheSinkEndsTheScan) {
   }
 }
 
-// Bytes of nothing but zeros, as many as asked: one line without end, of 64 GiB here.
+// Bytes of nothing but zeros, as many as asked: one line without end, of 64 GiB here. After
+// Break() it counts the reads that still come, by any thread, and makes each take a
+// millisecond, so that a thread that is slow to be told to stop cannot make many; past a
+// few thousand it fails them, so that a scan that does not stop still ends.
 class ZeroBytes final : public ByteSource {
  public:
+  static constexpr std::uint64_t kReadsBeforeFailing = 4000;
   explicit ZeroBytes(std::uint64_t size) : size_(size) {}
   ByteRead ReadAt(std::uint64_t offset, char* into, std::size_t size) override {
+    if (broken_.load()) {
+      if (++reads_after_break_ > kReadsBeforeFailing) return {0, EIO};
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     if (offset >= size_) return {};
     const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(size, size_ - offset));
     std::memset(into, 0, n);
     return {n, 0};
   }
   std::optional<std::uint64_t> Size() override { return size_; }
+  void Break() { broken_.store(true); }
+  std::uint64_t reads_after_break() const { return reads_after_break_.load(); }
 
  private:
   std::uint64_t size_;
+  std::atomic<bool> broken_{false};
+  std::atomic<std::uint64_t> reads_after_break_{0};
+};
+
+// A Ctrl-Break at the first look: it tells the bytes when it came.
+class BreakingSink final : public testing::RecordingScanSink {
+ public:
+  explicit BreakingSink(ZeroBytes& bytes) : bytes_(bytes) {}
+  void BetweenBlocks() override {
+    bytes_.Break();
+    throw std::runtime_error("Ctrl-Break");
+  }
+
+ private:
+  ZeroBytes& bytes_;
 };
 
 // A Ctrl-Break inside one line of 64 GiB, which would take a minute to read through, is seen
-// at the next block, in order and in chunks (the bound only catches a scan that reads on).
+// at the next block, in order and in chunks; the threads that search the line for its end stop
+// at their next read, each making a read or two more (up to a hundred where the machine is
+// slow to run them), not reading on.
 TEST(ChunkedScan, AnExceptionFromTheSinkEndsALongLine) {
   for (const ScanPlan& plan : {InOrder(), PlanScan(std::uint64_t{64} << 30), Chunked(4, 1 << 20)}) {
+    SCOPED_TRACE(::testing::Message() << plan.threads << " threads");
     ZeroBytes bytes(std::uint64_t{64} << 30);
     TextFileReader reader(bytes, "SR.LOG", plan.block_size);
     RunTotals totals;
     SessionCounters session;
     AreaTable areas = testing::SampleAreas();
-    ThrowingSink sink(1);
-    const auto start = std::chrono::steady_clock::now();
+    BreakingSink sink(bytes);
     EXPECT_THROW(ScanLogWith(plan, reader, totals, session, areas, sink), std::runtime_error);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << plan.threads << " threads";
+    EXPECT_LE(bytes.reads_after_break(), 100 * std::max(plan.threads, 1u)) << "reads after the break";
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include <string_view>
 
+#include "analysis/log_detection.h"
 #include "plain_scan.h"
 
 namespace varnex::testing {
@@ -14,6 +15,8 @@ namespace varnex::testing {
 // The log scanned the way a run does, after every other path has been held to it: blocks of
 // 1, 2, 5 and 64 bytes, and chunks of 1 to 200 bytes on 1 to 16 threads.
 inline ScanOutcome Scan(std::string_view log_bytes, const ScanStart& start = {}) {
+  // Every Sorrel log of these tests is taken for one by the detection of the log's format.
+  EXPECT_EQ(DetectLogFormat(log_bytes), LogFormat::kSorrel) << "log '" << log_bytes << "'";
   const ScanOutcome file = ScanFile(log_bytes, start);
   const ScanPlan plans[] = {InOrder(1),           InOrder(2),           InOrder(5),         InOrder(64),
                             InOrder(),            Chunked(1, 1, 3),     Chunked(3, 4, 1),   Chunked(2, 37),

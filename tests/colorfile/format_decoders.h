@@ -17,7 +17,7 @@
 
 #include "colorfile/screen_sink.h"
 #include "page_model.h"
-#include "terminal/cp437.h"
+#include "text/cp437.h"
 
 namespace varnex::testing {
 
@@ -87,11 +87,49 @@ inline bool TerminalControl(DosTerminal& terminal, char c) {
   }
 }
 
+// A pipe code at bytes[i] ("|" and two digits: 00-15 the foreground, 16-23 the background,
+// 24-31 the background with the blink bit): applied, i left on its last byte; false for none.
+inline bool PipeColourCode(DosTerminal& terminal, std::string_view bytes, std::size_t& i) {
+  if (bytes[i] != '|' || i + 2 >= bytes.size() || !IsDigit(bytes[i + 1]) || !IsDigit(bytes[i + 2])) return false;
+  const int n = (bytes[i + 1] - '0') * 10 + (bytes[i + 2] - '0');
+  if (n <= 15) {
+    terminal.attr = static_cast<TextAttr>((terminal.attr & 0xF0) | n);
+  } else if (n <= 31) {
+    terminal.attr = static_cast<TextAttr>((terminal.attr & 0x0F) | ((n - 16) << 4));
+  } else {
+    return false;
+  }
+  i += 2;
+  return true;
+}
+
+// An "@" code at bytes[i] as the boards that expand them read it: "@X" and two hexadecimal
+// digits sets the colours; "@", printable characters other than blanks and "@", and "@" is a
+// code that the board replaces by a text of its own (here: by nothing, so that it shows as a
+// difference). i is left on the code's last byte; false for none.
+inline bool AtCode(DosTerminal& terminal, std::string_view bytes, std::size_t& i) {
+  if (bytes[i] != '@') return false;
+  const std::string_view rest = bytes.substr(i);
+  if (rest.size() >= 4 && (rest[1] == 'X' || rest[1] == 'x') && HexDigit(rest[2]) >= 0 && HexDigit(rest[3]) >= 0) {
+    terminal.attr = static_cast<TextAttr>(HexDigit(rest[2]) * 16 + HexDigit(rest[3]));
+    i += 3;
+    return true;
+  }
+  std::size_t end = 1;
+  while (end < rest.size() && rest[end] > ' ' && rest[end] <= '~' && rest[end] != '@') ++end;
+  if (end == 1 || end == rest.size() || rest[end] != '@') return false;
+  i += end;
+  return true;
+}
+
+// Which codes besides its own a board reads in a file of the format.
+enum class BoardCodes { kNone, kPipeAndAt };
+
 // ANSI (ECMA-48 as DOS's ANSI.SYS reads it): ESC [ parameters final byte. SGR: 0 reset, 1 bold
 // (bright foreground), 5 blink, 22 and 25 their ends, 30-37 foreground, 40-47 background;
 // ED (J) with 2 clears the screen; CUP (H) moves the cursor, CUB (D) moves it left. A code 26 ends the art (a SAUCE
-// record may follow).
-inline Pages DecodeAnsi(std::string_view bytes) {
+// record may follow). A board that shows the art may also read pipe and "@" codes in it.
+inline Pages DecodeAnsi(std::string_view bytes, BoardCodes board = BoardCodes::kNone) {
   // SGR colour numbers in the order black, red, green, yellow, blue, magenta, cyan, white; the
   // DOS colour of each.
   static constexpr int kDosColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -152,10 +190,14 @@ inline Pages DecodeAnsi(std::string_view bytes) {
       i = j;
       continue;
     }
+    if (board == BoardCodes::kPipeAndAt && (PipeColourCode(terminal, bytes, i) || AtCode(terminal, bytes, i))) continue;
     if (!TerminalControl(terminal, c)) terminal.Print(c);
   }
   return terminal.pages;
 }
+
+// ANSI art as a board shows it, reading its pipe and "@" codes too.
+inline Pages DecodeAnsiOnABoard(std::string_view bytes) { return DecodeAnsi(bytes, BoardCodes::kPipeAndAt); }
 
 // Pipe codes: "|" and two digits; 00-15 the foreground, 16-23 the background, 24-31 the
 // background with the blink bit; "|CL" clears, "|PA" waits. Any other "|" is a character.
@@ -163,21 +205,9 @@ inline Pages DecodePipe(std::string_view bytes) {
   DosTerminal terminal;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     const char c = bytes[i];
+    if (PipeColourCode(terminal, bytes, i)) continue;
     if (c == '|' && i + 2 < bytes.size()) {
       const std::string_view code = bytes.substr(i + 1, 2);
-      if (IsDigit(code[0]) && IsDigit(code[1])) {
-        const int n = (code[0] - '0') * 10 + (code[1] - '0');
-        if (n <= 15) {
-          terminal.attr = static_cast<TextAttr>((terminal.attr & 0xF0) | n);
-          i += 2;
-          continue;
-        }
-        if (n <= 31) {
-          terminal.attr = static_cast<TextAttr>((terminal.attr & 0x0F) | ((n - 16) << 4));
-          i += 2;
-          continue;
-        }
-      }
       if (code == "CL") {
         terminal.Clear();
         i += 2;
@@ -197,7 +227,7 @@ inline Pages DecodePipe(std::string_view bytes) {
 // Ctrl-A codes: Ctrl-A and one character. K R G Y B M C W set the foreground colour (black,
 // red, green, yellow, blue, magenta, cyan, white) keeping its brightness, H makes it bright,
 // 0-7 set the background in the same order, I blinks, N is normal (grey on black), L clears,
-// P waits. Letters in either case.
+// P waits. Letters in either case. The board also expands "@" codes.
 inline Pages DecodeCtrlA(std::string_view bytes) {
   static constexpr std::string_view kOrder = "KRGYBMCW";
   static constexpr int kDosColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -225,24 +255,21 @@ inline Pages DecodeCtrlA(std::string_view bytes) {
       }
       continue;
     }
+    if (AtCode(terminal, bytes, i)) continue;
     if (!TerminalControl(terminal, c)) terminal.Print(c);
   }
   return terminal.pages;
 }
 
 // PCBoard: "@X" and two hexadecimal digits (background with the blink bit, foreground);
-// "@CLS@" clears, "@PAUSE@" waits. Any other "@" is a character.
+// "@CLS@" clears, "@PAUSE@" waits; any other "@...@" is a macro (see AtCode). Any other "@" is
+// a character.
 inline Pages DecodePcboard(std::string_view bytes) {
   DosTerminal terminal;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     const char c = bytes[i];
     if (c == '@') {
       const std::string_view rest = bytes.substr(i);
-      if (rest.size() >= 4 && (rest[1] == 'X' || rest[1] == 'x') && HexDigit(rest[2]) >= 0 && HexDigit(rest[3]) >= 0) {
-        terminal.attr = static_cast<TextAttr>(HexDigit(rest[2]) * 16 + HexDigit(rest[3]));
-        i += 3;
-        continue;
-      }
       if (rest.starts_with("@CLS@")) {
         terminal.Clear();
         i += 4;
@@ -253,6 +280,7 @@ inline Pages DecodePcboard(std::string_view bytes) {
         i += 6;
         continue;
       }
+      if (AtCode(terminal, bytes, i)) continue;
     }
     if (!TerminalControl(terminal, c)) terminal.Print(c);
   }

@@ -1,6 +1,8 @@
 // Every output format decoded back, by a decoder written from the format's own syntax, shows
 // exactly the cells of the source: the sample board's display file and a file with every
-// colour and the awkward cases.
+// colour and the awkward cases. The decoders read the codes that the boards of a format read
+// besides its own (pipe and "@" codes in ANSI art, "@" codes with Ctrl-A), so a text that
+// looks like one of those must come out inert.
 
 #include <gtest/gtest.h>
 
@@ -27,7 +29,9 @@ struct FormatCase {
 
 std::vector<FormatCase> Formats() {
   return {
-      {"ansi", OutputFormat::kAnsi, DecodeAnsi, WithoutPauses},
+      {"ansi", OutputFormat::kAnsi, [](std::string_view bytes) { return DecodeAnsi(bytes); }, WithoutPauses},
+      // Boards read their pipe and "@" codes in ANSI art too; the art's own "|" and "@" are text.
+      {"ansi on a board", OutputFormat::kAnsi, DecodeAnsiOnABoard, WithoutPauses},
       {"pipe", OutputFormat::kPipe, DecodePipe, Normalized},
       {"ctrl-a", OutputFormat::kCtrlA, DecodeCtrlA, Normalized},
       {"pcboard", OutputFormat::kPcboard, DecodePcboard, Normalized},
@@ -86,9 +90,13 @@ TEST(RoundTrip, SourcePagesHoldWhatTheFileShows) {
     for (const Cell& cell : row) seen[cell.attr] = true;
   }
   EXPECT_EQ(std::count(seen.begin(), seen.end(), true), 256);
-  std::size_t full_rows = 0;
-  for (const Row& row : every.pages[1].rows) full_rows += row.size() == 80;
-  EXPECT_EQ(full_rows, 4u);  // the two of 80 columns and the two that the long line fills
+  std::size_t full_rows = 0, rows_of_79 = 0;
+  for (const Row& row : every.pages[1].rows) {
+    full_rows += row.size() == 80;
+    rows_of_79 += row.size() == 79;
+  }
+  EXPECT_EQ(full_rows, 5u);  // the three of 80 columns and the two that the long line fills
+  EXPECT_EQ(rows_of_79, 1u);
   EXPECT_GT(every.pages[3].rows.size(), 25u);
 }
 

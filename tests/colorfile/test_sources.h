@@ -30,7 +30,8 @@ inline std::string SampleBoardDisplayFile() {
 }
 
 // Several pages: every one of the 256 attributes (codes in both letter cases), passthrough
-// marks, the box glyphs, rows of exactly 80 columns (with an empty line after one), a line
+// marks, the box glyphs, rows of exactly 80 columns (with an empty line or one of 79 columns
+// after one), a line
 // longer than the screen, a page longer than the screen, "@" and "|" texts that are no codes
 // of this format but are of others, waits, LF and CR line ends, and a code 26 with bytes after
 // it that must not show.
@@ -53,6 +54,8 @@ inline std::string EveryColourFile() {
   // A full row, then an empty line, then a full row followed at once by text.
   file += "@1F@" + std::string(80, '\xB1') + "\r\n\r\n";
   file += "@4E@" + std::string(80, '\xDB') + "\r\n@0F@after a full row\r\n";
+  // A full row, then a line of 79 columns: its line end is an ordinary one.
+  file += "@2F@" + std::string(80, '=') + "\r\n@3F@" + std::string(79, '-') + "\r\n@0F@after 79 columns\r\n";
   // A line of 200 columns wraps twice.
   file += "@5B@";
   for (int i = 0; i < 200; ++i) file += static_cast<char>('a' + i % 26);

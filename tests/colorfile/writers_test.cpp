@@ -34,6 +34,8 @@ TEST(Writers, CodesOfEachFormat) {
       // reset at the end.
       {OutputFormat::kAnsi, "@1E@x@9F@y", esc + "0;1;33;44mx" + esc + "0;1;5;37;44my" + esc + "0m"},
       {OutputFormat::kAnsi, "@04@a\r\n@PAUSE@@CLS@b", esc + "0;31;40ma\r\n" + esc + "0m" + esc + "2J" + esc + "1;1H" + esc + "0;31;40mb" + esc + "0m"},
+      // A "|" or "@" of the text is followed by the SGR in force: no pipe or "@" code begins there.
+      {OutputFormat::kAnsi, "|07@X1F", esc + "0;37;40m|" + esc + "0;37;40m07@" + esc + "0;37;40mX1F" + esc + "0m"},
       // Pipe codes: foreground and background separately, only what changes.
       {OutputFormat::kPipe, "@1E@x@1F@y@9F@z", "|14|17x|15y|25z"},
       {OutputFormat::kPipe, "a@CLS@b@PAUSE@", "|07|16a|CL|07|16b|PA"},
@@ -43,6 +45,8 @@ TEST(Writers, CodesOfEachFormat) {
       {OutputFormat::kCtrlA, "@1E@x", "\x01N\x01H\x01Y\x01" "4x"},
       {OutputFormat::kCtrlA, "@C2@x@07@y", "\x01N\x01G\x01" "1\x01Ix\x01N\x01Wy"},
       {OutputFormat::kCtrlA, "a@CLS@@PAUSE@\x01", "\x01N\x01Wa\x01L\x01P\x01N\x01W?"},
+      // An "@" of the text is followed by the colour code in force: "@USER@" is no code.
+      {OutputFormat::kCtrlA, "@1F@@USER@", "\x01N\x01H\x01W\x01" "4@\x01N\x01H\x01W\x01" "4USER@\x01N\x01H\x01W\x01" "4"},
       // PCBoard: the attribute byte in hexadecimal; an "@" of the text is kept from a code.
       {OutputFormat::kPcboard, "@1E@x@CLS@@PAUSE@", "@X1Ex@CLS@@PAUSE@"},
       {OutputFormat::kPcboard, "@X1F", "@X07@@X07X1F"},
@@ -92,6 +96,30 @@ TEST(Writers, AnsiSauceRecord) {
   EXPECT_EQ(u16(96), 80);    // columns
   EXPECT_EQ(u16(98), 2);     // rows
   EXPECT_EQ(record.substr(106, 7), "IBM VGA");
+}
+
+// The title comes from the command line or a file's name: UTF-8 when it is that, else code
+// page 437; control characters (ESC, CR, DEL, C1) are left out.
+TEST(Writers, HtmlTitle) {
+  struct Case {
+    std::string title;
+    std::string shown;
+  };
+  const std::vector<Case> cases = {
+      {"Heron Point \xE2\x95\x90 BBS", "Heron Point \xE2\x95\x90 BBS"},        // UTF-8 as it stands
+      {"\x9A" "BER.BBS", "\xC3\x9C" "BER.BBS"},                               // code page 437 "Ü"
+      {"\xC9\xCD\xBB", "\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97"},                // 437 box corners, no UTF-8
+      {"a\x1b[31mb\rc\x7f\x01", "a[31mbc"},                                  // controls left out
+      {"x\xC2\x9By", "xy"},                                                 // a C1 control in UTF-8
+      {"\xE9t\xE9 \x1b", "\xCE\x98t\xCE\x98 "},                                // not UTF-8: 437 throughout
+      {"<&>", "&lt;&amp;&gt;"},
+  };
+  for (const Case& c : cases) {
+    WriterOptions options;
+    options.title = c.title;
+    const std::string html = Convert("x", OutputFormat::kHtml, options);
+    EXPECT_NE(html.find("<title>" + c.shown + "</title>"), std::string::npos) << c.shown << "\n" << html.substr(0, 300);
+  }
 }
 
 TEST(Writers, HtmlPage) {

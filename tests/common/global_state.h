@@ -20,7 +20,7 @@ class CapitalsMappingScope {
 
 class TodayScope {
  public:
-  TodayScope(std::int16_t year, std::int16_t month) { SetTodayForTesting(year, month); }
+  TodayScope(std::int16_t year, std::int16_t month, std::int16_t day = 1) { SetTodayForTesting(year, month, day); }
   ~TodayScope() { CaptureToday(); }
   TodayScope(const TodayScope&) = delete;
   TodayScope& operator=(const TodayScope&) = delete;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,7 +50,8 @@ class ConfigDialogTest : public ::testing::Test {
   }
 
   // Runs the dialogue in the scratch directory on a scripted console and gives its exit code.
-  int Run(std::string_view keys, const std::vector<std::string>& lines = {}) {
+  int Run(std::string_view keys, const std::vector<std::string>& lines = {},
+          std::optional<std::string_view> log_name = std::nullopt) {
     auto backend = std::make_unique<ScriptedBackend>();
     script_ = backend.get();
     console_ = std::make_unique<Console>(std::move(backend));
@@ -56,7 +59,7 @@ class ConfigDialogTest : public ::testing::Test {
     if (!lines.empty()) script_->PushLines(lines);
     testing::InDirectory here(dir_.path());
     try {
-      ConfigureInteractively(*console_);
+      ConfigureInteractively(*console_, log_name);
     } catch (const ProgramEnd& end) {
       return end.exit_code;
     }
@@ -142,14 +145,14 @@ TEST_F(ConfigDialogTest, AnswersReplaceValuesCutToTheFieldsCapacity) {
   const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
   const std::string hundred = letters + letters.substr(0, 48);
   const Case cases[] = {
-      {"20 characters for the log name", Log, letters.substr(0, 20), letters.substr(0, 12)},
+      {"12 characters for the log name", Log, letters.substr(0, 12), letters.substr(0, 12)},
       {"letter case as typed", Log, "Sr.Log", "Sr.Log"},
       {"100 characters for the output name, although the hint says 16", Output, hundred, hundred},
       {"130 typed characters: the line input takes 126", Output, hundred + std::string(30, 'x'),
        hundred + std::string(26, 'x')},
       {"50 characters for the board name", Board, letters.substr(0, 50), letters.substr(0, 45)},
       {"20 characters for the phone number", Phone, "+1 (555) 010-0199 x2", "+1 (555) 010-019"},
-      {"13 characters for the viewer", Viewer, "VIEWER123.EXE", "VIEWER123.EX"},
+      {"12 characters for the viewer", Viewer, "VIEWER12.EXE", "VIEWER12.EXE"},
       {"one blank keeps the value", Areas, " ", "areas.bbs"},
       {"leading blanks are kept", Areas, "  AREAS.BBS", "  AREAS.BBS"},
       {"a blank and one more character", Phone, " 7", " 7"},
@@ -175,6 +178,65 @@ TEST_F(ConfigDialogTest, AnswersReplaceValuesCutToTheFieldsCapacity) {
                                        block.BbsPhone.view(), block.ViewerName.view()};
     EXPECT_EQ(values[c.field], c.stored);
     EXPECT_EQ(testing::BlockBytes(StoredBlock()), testing::BlockBytes(block));
+  }
+}
+
+// A log, areas file or viewer name longer than its 12-character field would name another file
+// once cut: typed at the keyboard it is refused with a line naming the limit and the question is
+// asked again; fed on standard input the dialogue ends there with exit code 64, storing nothing.
+TEST_F(ConfigDialogTest, NamesLongerThanTheirFieldAreRefused) {
+  const std::string kRefusal = "The name is too long: it may have at most 12 characters.\r\n";
+  struct Case {
+    const char* what;
+    int question;  // 1, 2 or 6
+    std::string answer;
+    std::optional<std::string_view> log_name = std::nullopt;
+  };
+  const Case cases[] = {
+      {"a log name of 19 characters", 1, "sorrel-activity.log"},
+      {"an areas file name of 13 characters", 2, "AREAS.BBS.OLD"},
+      {"a viewer name of 13 characters", 6, "VIEWER123.EXE"},
+      // The current value is the log given with "/F" before "/INIT": kept with Enter, it is
+      // just as long.
+      {"Enter on a long log path given before", 1, "", "/srv/bbs/logs/sorrel-activity.log"},
+  };
+  const std::string questions[] = {"", "Enter the name of the Sorrel log.\r\n", "Enter the name of the Areas.bbs file.\r\n",
+                                   "", "", "", "Enter your @COLOR@ screen viewer name.\r\n"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Config() = saved_;
+    WriteBytes(exe_, Image());
+    const Bytes before = ReadBytes(exe_);
+
+    // At the keyboard: refused, asked again, and the next answer of 12 characters is taken.
+    std::vector<std::string> answers(7, "");
+    answers[c.question] = c.answer + "\rSHORTER.NAME";
+    std::string keys;
+    for (int q = 1; q <= 6; ++q) keys += answers[q] + "\r";
+    EXPECT_EQ(Run(keys, {}, c.log_name), 0);
+    const std::string& text = script_->text();
+    const std::string current = c.question == 1 ? std::string(c.log_name.value_or("sr.log"))
+                                : c.question == 2 ? "areas.bbs" : "ATVIEW.EXE";
+    const std::string refused = questions[c.question] + "(12 characters) [" + current + "] : " + c.answer + "\r\n" +
+                                kRefusal + questions[c.question] + "(12 characters) [" + current +
+                                "] : SHORTER.NAME\r\n";
+    EXPECT_NE(text.find(refused), std::string::npos) << text;
+    const int refusal_row = static_cast<int>(std::count(text.begin(), text.begin() + text.find(kRefusal), '\n')) + 1;
+    EXPECT_EQ(Foreground(*console_, 1, refusal_row), 13) << "in the warning colour";
+    EXPECT_EQ(script_->keys_left(), 0u);
+    const ConfigBlock stored = StoredBlock();
+    const std::string_view names[] = {"", stored.LogFileName.view(), stored.AreasFileName.view(), "", "", "",
+                                      stored.ViewerName.view()};
+    EXPECT_EQ(names[c.question], "SHORTER.NAME");
+
+    // From standard input: refused, and the end, with the file as it was.
+    Config() = saved_;
+    WriteBytes(exe_, before);
+    std::vector<std::string> lines(6, "");
+    lines[c.question - 1] = c.answer;
+    EXPECT_EQ(Run("", lines, c.log_name), 64);
+    EXPECT_EQ(script_->text().substr(script_->text().size() - kRefusal.size()), kRefusal);
+    EXPECT_EQ(ReadBytes(exe_), before) << "nothing stored";
   }
 }
 

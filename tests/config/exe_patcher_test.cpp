@@ -246,19 +246,19 @@ TEST_F(ExePatcherTest, StampModesAtClose) {
     Bytes image = testing::Filler(6000);
     Make(image);
     SetMtime(file_, old_stamp);
-    const std::time_t before = std::time(nullptr);
+    const timespec before = testing::FileSystemNow(dir_.path());
     ExePatcher patcher = OpenOrFail(4096, c.mode);
     if (c.write) patcher.WriteAt(10, Bytes(4, 'w'));
     ASSERT_EQ(patcher.Close(), 0);
-    const std::time_t after = std::time(nullptr);
+    const timespec after = testing::FileSystemNow(dir_.path());
     const timespec stamp = Mtime(file_);
 
     if (c.mode == StampMode::RestoreStamp || (c.mode == StampMode::LeaveStamp && !c.write)) {
       EXPECT_EQ(stamp.tv_sec, old_stamp.tv_sec);
       EXPECT_EQ(stamp.tv_nsec, old_stamp.tv_nsec);
     } else if (c.mode == StampMode::LeaveStamp) {
-      EXPECT_GE(stamp.tv_sec, before);
-      EXPECT_LE(stamp.tv_sec, after);
+      EXPECT_TRUE(testing::NotLater(before, stamp));
+      EXPECT_TRUE(testing::NotLater(stamp, after));
     } else {
       // Today is the date of the close: that of the clock before it or after it, should the
       // close run across midnight.
@@ -267,7 +267,7 @@ TEST_F(ExePatcherTest, StampModesAtClose) {
         const std::tm day = Local(moment);
         return parts.tm_year == day.tm_year && parts.tm_mon == day.tm_mon && parts.tm_mday == day.tm_mday;
       };
-      EXPECT_TRUE(same_date(before) || same_date(after));
+      EXPECT_TRUE(same_date(before.tv_sec) || same_date(after.tv_sec));
       EXPECT_EQ(parts.tm_hour, 4);
       EXPECT_EQ(parts.tm_min, 5);
       EXPECT_EQ(parts.tm_sec, 6);

@@ -82,4 +82,21 @@ inline bool ReplacementLeft(const std::filesystem::path& dir, std::string_view n
   return false;
 }
 
+// The time the file system in dir stamps a file changed now. A file's stamp comes from the
+// kernel's coarse clock, which near a second boundary may already show the next second while
+// time() does not: a stamp is bounded by this clock read before and after, never by time().
+inline timespec FileSystemNow(const std::filesystem::path& dir) {
+  const std::filesystem::path probe = dir / ".clock-probe";
+  WriteFile(probe, "now");
+  struct stat st {};
+  const int got = ::stat(probe.c_str(), &st);
+  std::filesystem::remove(probe);
+  if (got != 0) throw std::runtime_error("cannot stamp a file in " + dir.string());
+  return st.st_mtim;
+}
+
+inline bool NotLater(const timespec& a, const timespec& b) {
+  return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec <= b.tv_nsec);
+}
+
 }  // namespace varnex::testing

@@ -19,6 +19,7 @@
 
 #include "config/exe_patcher.h"
 #include "common/held_lock.h"
+#include "signals/signals.h"
 #include "executable_image.h"
 
 namespace varnex {
@@ -111,16 +112,16 @@ TEST_F(StoreBlockTest, WritesTheWholeBlockAtTheSignatureWithTheTimeOfTheStore) {
   ASSERT_EQ(::utimensat(AT_FDCWD, exe_.c_str(), times, 0), 0);
 
   const ConfigBlock block = ChangedBlock();
-  const std::time_t before = std::time(nullptr);
+  const timespec before = testing::FileSystemNow(exe_.parent_path());
   EXPECT_EQ(Store(exe_, block), StoreOutcome::Stored);
-  const std::time_t after = std::time(nullptr);
+  const timespec after = testing::FileSystemNow(exe_.parent_path());
 
   testing::Put(image, 21000, StoredBytes(block));
   EXPECT_EQ(ReadBytes(exe_), image);
   struct stat st {};
   ASSERT_EQ(::stat(exe_.c_str(), &st), 0);
-  EXPECT_GE(st.st_mtim.tv_sec, before);
-  EXPECT_LE(st.st_mtim.tv_sec, after);
+  EXPECT_TRUE(testing::NotLater(before, st.st_mtim));
+  EXPECT_TRUE(testing::NotLater(st.st_mtim, after));
   EXPECT_FALSE(TempLeft());
 }
 
@@ -417,7 +418,7 @@ TEST_F(StoreBlockTest, LinkedExecutableIsPatchedWhereItLies) {
   EXPECT_FALSE(TempLeft());
 }
 
-// A store waits for another store's lock on the directory, but not for ever: held for longer
+// A store waits for another store's lock on the directory, about 5 seconds: held for longer
 // than the wait, the store is refused as for a file that may not be written, and nothing is
 // changed; let go within the wait, the store goes through.
 TEST_F(StoreBlockTest, LockHeldElsewhereIsWaitedForAtMostAWhile) {
@@ -430,16 +431,41 @@ TEST_F(StoreBlockTest, LockHeldElsewhereIsWaitedForAtMostAWhile) {
     const StoreOutcome outcome = Store(exe_, ChangedBlock());
     const auto took = std::chrono::steady_clock::now() - start;
     lock.Release();
-    EXPECT_LT(took, std::chrono::seconds(60)) << "the store hung on the lock";
     if (released_soon) {
       EXPECT_EQ(outcome, StoreOutcome::Stored);
       EXPECT_EQ(testing::BlockAt(ReadBytes(exe_), 1000).BbsName.view(), "MAPLE RIDGE BBS");
+      EXPECT_LT(took, std::chrono::seconds(4)) << "not taken when let go";
     } else {
       EXPECT_EQ(outcome, StoreOutcome::CannotModify);
       EXPECT_EQ(ReadBytes(exe_), image);
+      EXPECT_GE(took, std::chrono::seconds(4)) << "given up before the wait was over";
+      EXPECT_LT(took, std::chrono::seconds(7)) << "waited on after the wait was over";
     }
     EXPECT_FALSE(TempLeft());
   }
+}
+
+// A Ctrl-Break during the wait for another store's lock ends the wait at once: the store is
+// refused, nothing is changed, and the flag stays raised for the console, which ends the
+// program.
+TEST_F(StoreBlockTest, CtrlBreakEndsTheWaitForTheLock) {
+  const Bytes image = ImageWithBlock(6000, 1000);
+  WriteBytes(exe_, image);
+  testing::HeldDirectoryLock lock(dir_.path());
+  std::thread ctrl_c([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    RaiseBreak();
+  });
+  const auto start = std::chrono::steady_clock::now();
+  const StoreOutcome outcome = Store(exe_, ChangedBlock());
+  const auto took = std::chrono::steady_clock::now() - start;
+  ctrl_c.join();
+  lock.Release();
+  EXPECT_TRUE(TakeBreakFlag());
+  EXPECT_EQ(outcome, StoreOutcome::CannotModify);
+  EXPECT_LT(took, std::chrono::seconds(3)) << "the wait went on after the break";
+  EXPECT_EQ(ReadBytes(exe_), image);
+  EXPECT_FALSE(TempLeft());
 }
 
 // The rewritten file keeps the extended attributes of the old one: a user's note, and where

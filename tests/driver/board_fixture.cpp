@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -58,9 +59,18 @@ RunResult Board::Run(const std::vector<std::string>& arguments, const std::strin
   std::vector<char*> argv{const_cast<char*>(program.c_str())};
   for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  // The locale's variables: when the test gives one, none is inherited, so that the test's
+  // choice is the only one.
+  constexpr std::string_view kLocaleVariables[] = {"LANG=", "LC_ALL=", "LC_CTYPE="};
+  auto locale_variable = [&](std::string_view e) {
+    return std::any_of(std::begin(kLocaleVariables), std::end(kLocaleVariables),
+                       [&](std::string_view v) { return e.starts_with(v); });
+  };
+  const bool locale_given = std::any_of(env.begin(), env.end(), locale_variable);
   std::vector<std::string> environment;
   for (char** e = environ; *e; ++e) {
     if (std::string_view(*e).starts_with("COMSPEC=")) continue;  // only what the test gives
+    if (locale_given && locale_variable(*e)) continue;
     environment.emplace_back(*e);
   }
   for (const std::string& e : env) environment.push_back(e);

@@ -29,7 +29,8 @@ class Board {
   std::string Read(const std::string& name) const;
   bool Exists(const std::string& name) const;
 
-  // Runs ./VARNEX.EXE in the board directory. env entries "NAME=value" are added.
+  // Runs ./VARNEX.EXE in the board directory. env entries "NAME=value" are added; when they
+  // set LANG, LC_ALL or LC_CTYPE, none of the three is inherited.
   RunResult Run(const std::vector<std::string>& arguments, const std::string& input = "",
                 const std::vector<std::string>& env = {}) const;
 

@@ -38,20 +38,27 @@ TEST(CommandLine, ArgumentsTakenInOrder) {
       // "/D" and "/P" do not silence unrecognised arguments after them.
       {{"/D", "/AB"}, CommandAction::Help, opts(false, false, false, true, false), "sr.log"},
       {{"/P", "A"}, CommandAction::Help, opts(false, false, false, false, true), "sr.log"},
-      {{"/fmylog.txt"}, CommandAction::Run, {}, "MYLOG.TXT"},
-      {{"/Fverylongname.log"}, CommandAction::Run, {}, "VERYLONGNAME"},
+      // The log of this run, exactly as typed: letter case and length kept, paths of every
+      // shape.
+      {{"/fmylog.txt"}, CommandAction::Run, {}, "mylog.txt"},
+      {{"/Fverylongname.log"}, CommandAction::Run, {}, "verylongname.log"},
+      {{"/F/srv/bbs/SR.LOG"}, CommandAction::Run, {}, "/srv/bbs/SR.LOG"},
+      {{"/Fsub/SR.LOG"}, CommandAction::Run, {}, "sub/SR.LOG"},
+      {{"/FSUB/Sr.Log"}, CommandAction::Run, {}, "SUB/Sr.Log"},
+      {{"/f./SR.LOG", "/b"}, CommandAction::Run, opts(true, false, false, false, false), "./SR.LOG"},
+      {{"/f../Other Board/sorrel-activity.log"}, CommandAction::Run, {}, "../Other Board/sorrel-activity.log"},
+      {{"/F/" + std::string(300, 'd') + "/sr.log"}, CommandAction::Run, {}, "/" + std::string(300, 'd') + "/sr.log"},
       {{"/F"}, CommandAction::Run, {}, ""},
-      {{"/Fone", "/ftwo"}, CommandAction::Run, {}, "TWO"},
+      {{"/Fone", "/ftwo"}, CommandAction::Run, {}, "two"},
       // The name is replaced before "/INIT" is seen, so the dialogue shows it.
-      {{"/Fnew.log", "/INIT"}, CommandAction::Configure, {}, "NEW.LOG"},
+      {{"/Fnew.log", "/INIT"}, CommandAction::Configure, {}, "new.log"},
       // The help word ends the reading: a later "/F" is never reached.
       {{"/?", "/Fx"}, CommandAction::Help, {}, "sr.log"},
   };
   for (const Case& c : cases) {
-    ConfigBlock config = Config();
-    config.LogFileName.assign("sr.log");
+    std::string log_name = "sr.log";  // the configured one
     RunOptions options;
-    const CommandAction action = ParseCommandLine(c.arguments, options, config);
+    const CommandAction action = ParseCommandLine(c.arguments, options, log_name);
     std::string label;
     for (const std::string& a : c.arguments) label += "'" + a + "' ";
     EXPECT_EQ(action, c.action) << label;
@@ -60,7 +67,7 @@ TEST(CommandLine, ArgumentsTakenInOrder) {
     EXPECT_EQ(options.conference_only, c.options.conference_only) << label;
     EXPECT_EQ(options.view_after, c.options.view_after) << label;
     EXPECT_EQ(options.hide_passthrough, c.options.hide_passthrough) << label;
-    EXPECT_EQ(config.LogFileName.view(), c.log_name) << label;
+    EXPECT_EQ(log_name, c.log_name) << label;
   }
 }
 

@@ -30,6 +30,7 @@
 
 #include "board_fixture.h"
 #include "board_terminal.h"
+#include "common/child_peak.h"
 #include "common/held_lock.h"
 #include "common/pty_session.h"
 
@@ -62,7 +63,8 @@ std::string WithRunCount(const std::string& display, int count) {
 }
 
 // Starts ./VARNEX.EXE in the board with the given standard descriptors (-1: closed).
-pid_t Start(const Board& board, const std::vector<std::string>& arguments, int in, int out, int err) {
+pid_t Start(const Board& board, const std::vector<std::string>& arguments, int in, int out, int err,
+            char* const* env = environ) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   const int wanted[3] = {in, out, err};
@@ -76,7 +78,7 @@ pid_t Start(const Board& board, const std::vector<std::string>& arguments, int i
   for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   pid_t pid = -1;
-  if (::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+  if (::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), env) != 0) pid = -1;
   posix_spawn_file_actions_destroy(&actions);
   return pid;
 }
@@ -113,18 +115,25 @@ class NullDevice {
 }
 
 // A pipe, a device and a directory named as the log, the areas file or the display file are
-// refused as a missing file of that kind is, at once; the odd file itself is left alone.
+// refused at once, with the report a failure on a file of that kind gets and the system's
+// error number for what they are (22, 21 for a directory); the odd file itself is left alone.
 TEST(DataSafety, OddFilesAreRefusedNotWaitedOn) {
   enum Kind { Log, Areas, Display };
+  enum Odd { Fifo, Device, Directory };
   struct Case {
     const char* what;
     Kind kind;
-    bool fifo;  // otherwise a link to a device
+    Odd odd;
   };
   const Case cases[] = {
-      {"log: a pipe without a writer", Log, true},          {"log: a link to /dev/zero", Log, false},
-      {"areas file: a pipe without a writer", Areas, true}, {"areas file: a link to /dev/zero", Areas, false},
-      {"display file: a pipe without a reader", Display, true}, {"display file: a link to /dev/null", Display, false},
+      {"log: a pipe without a writer", Log, Fifo},
+      {"log: a link to /dev/zero", Log, Device},
+      {"log: a directory", Log, Directory},
+      {"areas file: a pipe without a writer", Areas, Fifo},
+      {"areas file: a link to /dev/zero", Areas, Device},
+      {"areas file: a directory", Areas, Directory},
+      {"display file: a pipe without a reader", Display, Fifo},
+      {"display file: a link to /dev/null", Display, Device},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -132,26 +141,35 @@ TEST(DataSafety, OddFilesAreRefusedNotWaitedOn) {
     WriteSampleBoard(board);
     const std::string name = c.kind == Log ? "SR.LOG" : c.kind == Areas ? "AREAS.BBS" : "VARNEX.BBS";
     fs::remove(board.path(name));
-    if (c.fifo) {
+    if (c.odd == Fifo) {
       ASSERT_EQ(::mkfifo(board.path(name).c_str(), 0644), 0);
-    } else {
+    } else if (c.odd == Device) {
       fs::create_symlink(c.kind == Display ? "/dev/null" : "/dev/zero", board.path(name));
+    } else {
+      fs::create_directory(board.path(name));
     }
     const auto start = std::chrono::steady_clock::now();
     const RunResult run = board.Run({"/B"});
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+    const int code = c.odd == Directory ? EISDIR : EINVAL;
+    const std::string failure = " " + std::to_string(code) + " on ";
+    const std::string why = std::string(": ") + std::strerror(code) + "\n";
+    EXPECT_EQ(run.exit_code, code);
     if (c.kind == Log) {
-      EXPECT_EQ(run.exit_code, 0);
+      // As a missing log: the "Bad path" line, and the failure of the look-up as exit code and
+      // report, naming the file found under the configured name.
       EXPECT_NE(run.out.find("Bad path to log file. \"Run VARNEX /C\""), std::string::npos) << run.out;
+      EXPECT_EQ(run.err, "VARNEX: input/output failure" + failure + (fs::canonical(board.dir()) / "SR.LOG").string() + why);
       EXPECT_FALSE(board.Exists("VARNEX.BBS"));
     } else {
+      // As a missing areas file, or a display file that cannot be made: the one-line report.
       const std::string configured = c.kind == Areas ? "areas.bbs" : "VARNEX.BBS";
-      EXPECT_EQ(run.exit_code, EINVAL);
-      EXPECT_EQ(run.err, "VARNEX: input/output failure 22 on " + configured + ": Invalid argument\n");
+      EXPECT_EQ(run.err, "VARNEX: input/output failure" + failure + configured + why);
     }
     struct stat st {};
     ASSERT_EQ(::stat(board.path(name).c_str(), &st), 0);
-    EXPECT_EQ(c.fifo ? S_ISFIFO(st.st_mode) : S_ISCHR(st.st_mode), true) << "left as it was";
+    const bool kept = c.odd == Fifo ? S_ISFIFO(st.st_mode) : c.odd == Device ? S_ISCHR(st.st_mode) : S_ISDIR(st.st_mode);
+    EXPECT_TRUE(kept) << "left as it was";
     std::set<std::string> expected = kBoardFiles;
     if (c.kind != Display) expected.erase("VARNEX.BBS");
     EXPECT_EQ(Entries(board), expected) << "nothing left behind";
@@ -227,11 +245,19 @@ TEST(DataSafety, KillTrials) {
             << " ]\n";
 }
 
-// At the first key wait on a terminal (the summary), Ctrl-C ends the run and so does a hang-up;
-// the display file stays the previous whole file and no temporary is left.
-TEST(DataSafety, CtrlCAndHangUpAtAKeyWait) {
-  for (const bool hang_up : {false, true}) {
-    SCOPED_TRACE(hang_up ? "hang-up" : "Ctrl-C");
+// At the first key wait on a terminal (the summary), Ctrl-C ends the run and so does a hang-up
+// or any other signal whose default ends the process; the display file stays the previous
+// whole file and no temporary is left.
+TEST(DataSafety, CtrlCAndEndingSignalsAtAKeyWait) {
+  const struct {
+    const char* how;
+    int signal;  // 0: Ctrl-C typed
+  } cases[] = {
+      {"Ctrl-C", 0},          {"SIGHUP", SIGHUP},   {"SIGTERM", SIGTERM}, {"SIGQUIT", SIGQUIT},
+      {"SIGUSR1", SIGUSR1}, {"SIGUSR2", SIGUSR2}, {"SIGALRM", SIGALRM},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
     Board board;
     WriteSampleBoard(board);
     ASSERT_EQ(board.Run({"/B"}).exit_code, 0);
@@ -239,21 +265,49 @@ TEST(DataSafety, CtrlCAndHangUpAtAKeyWait) {
 
     PtySession terminal(80, 25);
     ASSERT_TRUE(terminal.ok());
-    terminal.Start([&board] { return ExecVarnex(board); });
+    terminal.Start([&board] {
+      const rlimit no_core{0, 0};
+      ::setrlimit(RLIMIT_CORE, &no_core);  // SIGQUIT leaves no core file in the board
+      return ExecVarnex(board);
+    });
     // The summary's wait: its figures are on the screen, the display file is half written.
     const std::string screen = terminal.ReadUntil("Press any key", 20000);
     ASSERT_NE(screen.find("executed."), std::string::npos) << "not at the summary's wait";
-    if (hang_up) {
-      ::kill(terminal.child(), SIGHUP);
-      EXPECT_EQ(terminal.Wait(), 128 + SIGHUP);
+    if (c.signal != 0) {
+      ::kill(terminal.child(), c.signal);
+      EXPECT_EQ(terminal.Wait(), 128 + c.signal);
     } else {
       terminal.Type("\x03");
-      EXPECT_NE(terminal.Wait(), -1) << "the run did not end";
+      EXPECT_EQ(terminal.Wait(), 130);
     }
     EXPECT_EQ(board.Read("VARNEX.BBS"), before);
     EXPECT_EQ(Entries(board), kBoardFiles);
     EXPECT_TRUE(ExecutableSound(board));
   }
+}
+
+// `nohup VARNEX.EXE`, or a script's background run (the shell ignores Ctrl-C and Ctrl-\ for
+// it): the signals ignored by whoever started the run stay ignored, and the run goes on to its
+// end.
+TEST(DataSafety, IgnoredSignalsStayIgnored) {
+  Board board;
+  WriteSampleBoard(board);
+  PtySession terminal(80, 25);
+  ASSERT_TRUE(terminal.ok());
+  terminal.Start([&board] {
+    for (int ignored : {SIGHUP, SIGINT, SIGQUIT}) ::signal(ignored, SIG_IGN);
+    return ExecVarnex(board, {"/S"});
+  });
+  terminal.ReadUntil("Press any key", 20000);
+  for (int ignored : {SIGHUP, SIGINT, SIGQUIT}) ::kill(terminal.child(), ignored);
+  ::usleep(200 * 1000);
+  EXPECT_NE(ProcessState(terminal.child()), 'Z') << "ended by an ignored signal";
+  terminal.Type(" ");
+  EXPECT_NE(terminal.ReadUntil("Press any key").find("PREVIEW"), std::string::npos);
+  terminal.Type(" ");
+  EXPECT_EQ(terminal.Wait(), 0);
+  EXPECT_NE(board.Read("VARNEX.BBS").find("executed."), std::string::npos);
+  EXPECT_EQ(Entries(board), kBoardFiles);
 }
 
 // `VARNEX.EXE /B | head -c1`: the console's output fails when the reader has gone. The display
@@ -375,6 +429,36 @@ TEST(DataSafety, LockHeldElsewhereDoesNotStopTheRun) {
   EXPECT_EQ(Entries(board), kBoardFiles);
 }
 
+// Ctrl-C while the store waits for that lock ends the run at once with 130, as anywhere else:
+// not after the wait, and without the store's message. Nothing is changed.
+TEST(DataSafety, CtrlCDuringTheWaitForTheLock) {
+  Board board;
+  WriteSampleBoard(board);
+  ASSERT_EQ(board.Run({"/B"}).exit_code, 0);
+  const std::string before = board.Read("VARNEX.BBS");
+  const int count = board.RunCount();
+  testing::ScratchDir capture;
+  const int out = ::open(capture.file("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  ASSERT_GE(out, 0);
+  NullDevice null;
+  testing::HeldDirectoryLock lock(board.dir());
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = Start(board, {"/B"}, null.fd(), out, out);
+  ::close(out);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // into the wait
+  ::kill(pid, SIGINT);
+  EXPECT_EQ(WaitForExit(pid), 130);
+  const auto took = std::chrono::steady_clock::now() - start;
+  lock.Release();
+  EXPECT_LT(took, std::chrono::seconds(4)) << "ended only after the wait";
+  const std::string said = testing::ReadFile(capture.file("out"));
+  EXPECT_NE(said.find("^C"), std::string::npos) << said;
+  EXPECT_EQ(said.find("Unable to modify"), std::string::npos) << said;
+  EXPECT_EQ(board.RunCount(), count);
+  EXPECT_EQ(board.Read("VARNEX.BBS"), before);
+  EXPECT_EQ(Entries(board), kBoardFiles);
+}
+
 // `VARNEX.EXE /INIT </dev/zero`: an answer that never ends its line is read in constant memory
 // (here 512 MiB of code 0, then a line end and the other answers).
 TEST(DataSafety, EndlessStandardInputInConstantMemory) {
@@ -382,8 +466,11 @@ TEST(DataSafety, EndlessStandardInputInConstantMemory) {
   int in[2];
   ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, in), 0);
   NullDevice null;
-  const pid_t pid = Start(board, {"/INIT"}, in[1], null.fd(), null.fd());
+  std::vector<std::string> env = TracedChildEnvironment();
+  const pid_t pid = Start(board, {"/INIT"}, in[1], null.fd(), null.fd(), Pointers(env).data());
   ::close(in[1]);
+  // Traced before the first byte is fed: it cannot have ended yet.
+  ASSERT_TRUE(TraceExit(pid));
   std::thread feeder([fd = in[0]] {
     const std::string zeros(1 << 20, '\0');
     for (int i = 0; i < 512; ++i) {
@@ -393,13 +480,14 @@ TEST(DataSafety, EndlessStandardInputInConstantMemory) {
     if (::send(fd, answers.data(), answers.size(), MSG_NOSIGNAL) < 0) return;
     ::shutdown(fd, SHUT_WR);
   });
-  const int code = WaitForExit(pid);
+  const TracedEnd end = WaitForTracedExit(pid);
   feeder.join();
   ::close(in[0]);
-  EXPECT_EQ(code, 0);
-  rusage children{};
-  ::getrusage(RUSAGE_CHILDREN, &children);
-  EXPECT_LT(children.ru_maxrss, 128 * 1024) << "KiB at the peak of the run";
+  EXPECT_EQ(end.exit_code, 0);
+  ASSERT_GT(end.peak_kib, 0) << "the peak not read";
+  // A few MiB, some 20 under AddressSanitizer; the 512 MiB of the answer never come near.
+  EXPECT_LT(end.peak_kib, 48 * 1024) << "KiB at the peak of the run";
+  std::cout << "[ peak resident size of the run: " << end.peak_kib << " KiB ]\n";
   EXPECT_EQ(board.RunCount(), 2) << "counted at start, stored again by the dialogue";
 }
 

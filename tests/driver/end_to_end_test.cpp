@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -83,6 +84,43 @@ TEST(EndToEnd, BatchRunWritesTheDisplayFileAndCountsTheRun) {
   EXPECT_EQ(board.RunCount(), 3);
 }
 
+// Batch output follows the character set of the locale: in one that is not UTF-8 (cron's
+// LANG=C, or no locale at all) box and block characters come as ASCII and no byte is beyond
+// ASCII; in a UTF-8 locale they come as UTF-8. The display file is code page 437 either way.
+TEST(EndToEnd, BatchOutputInTheLocalesCharacterSet) {
+  Board board;
+  board.Write("AREAS.BBS", kAreas);
+  board.Write("SR.LOG", kLog);
+  const std::string title_edge = "+" + std::string(78, '-') + "+\n";
+  std::string utf8_edge = "\xE2\x94\x8C";  // ┌
+  for (int i = 0; i < 78; ++i) utf8_edge += "\xE2\x94\x80";  // ─
+  utf8_edge += "\xE2\x94\x90\n";  // ┐
+  const struct {
+    std::vector<std::string> env;
+    bool ascii;
+  } cases[] = {
+      {{"LANG=C"}, true},
+      {{"LANG=POSIX"}, true},
+      {{"LANG="}, true},
+      {{"LC_ALL=C", "LANG=C.UTF-8"}, true},
+      {{"LANG=C.UTF-8"}, false},
+      {{"LC_CTYPE=C.UTF-8", "LANG=C"}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.env.front());
+    const RunResult run = board.Run({"/B"}, "", c.env);
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    const bool beyond_ascii =
+        std::any_of(run.out.begin(), run.out.end(), [](char b) { return static_cast<unsigned char>(b) >= 0x80; });
+    EXPECT_EQ(beyond_ascii, !c.ascii) << run.out;
+    EXPECT_NE(run.out.find(c.ascii ? title_edge : utf8_edge), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(c.ascii ? "| VARNEX " : "\xE2\x94\x82 VARNEX "), std::string::npos);
+    // The passthrough area's mark in the listing.
+    EXPECT_NE(run.out.find(c.ascii ? "      5 > NET" : "      5 \xE2\x96\xBA NET"), std::string::npos);
+    EXPECT_NE(board.Read("VARNEX.BBS").find("\xC9\xCD\xCD"), std::string::npos);  // ╔══ in code page 437
+  }
+}
+
 TEST(EndToEnd, PatchedExecutableStartsWithThePatchedSettings) {
   Board board;
   board.Write("AREAS.BBS", kAreas);
@@ -133,24 +171,36 @@ TEST(EndToEnd, UnrecognisedArgumentAfterBatchIsIgnored) {
 TEST(EndToEnd, LogNamedOnTheCommandLineIsFoundIgnoringCase) {
   Board board;
   board.Write("AREAS.BBS", kAreas);
-  board.Write("mylog.txt", kLog);  // "/f" turns the name to capitals: MYLOG.TXT
+  board.Write("MyLog.Txt", kLog);
   const RunResult run = board.Run({"/fmylog.txt", "/B"});
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(board.Read("VARNEX.BBS"), DosLines(ExpectedDisplayFile()));
 }
 
+// The "Bad path" line, and the failure of the look-up as exit code with its report on standard
+// error, naming what was looked for in the board directory.
 TEST(EndToEnd, MissingLogEndsWithBadPath) {
   struct Case {
     std::vector<std::string> arguments;
     bool log_is_directory;
+    int exit_code;
+    std::string looked_for;
+    std::string reason;
   };
-  for (const Case& c : {Case{{"/F", "/B"}, false}, Case{{"/B"}, true}}) {
+  const Case cases[] = {
+      {{"/F", "/B"}, false, 2, "", "No such file or directory"},
+      {{"/B"}, true, 21, "sr.log", "Is a directory"},
+  };
+  for (const Case& c : cases) {
     Board board;
     board.Write("AREAS.BBS", kAreas);
     if (c.log_is_directory) ::mkdir(board.path("sr.log").c_str(), 0755);
     const RunResult run = board.Run(c.arguments);
-    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.exit_code, c.exit_code);
     EXPECT_NE(run.out.find("Bad path to log file. \"Run VARNEX /C\""), std::string::npos) << run.out;
+    const std::string dir = std::filesystem::canonical(board.dir()).string();
+    EXPECT_EQ(run.err, "VARNEX: input/output failure " + std::to_string(c.exit_code) + " on " + dir + "/" +
+                           c.looked_for + ": " + c.reason + "\n");
     EXPECT_FALSE(board.Exists("VARNEX.BBS"));
   }
 }
@@ -180,18 +230,21 @@ TEST(EndToEnd, ConfigurationShowsNameGivenBefore) {
   Board board;
   const RunResult run = board.Run({"/Fother.log", "/INIT"}, "\n\n\n\n\n\n");
   EXPECT_EQ(run.exit_code, 0);
-  EXPECT_NE(run.out.find("(12 characters) [OTHER.LOG] : "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("(12 characters) [other.log] : "), std::string::npos) << run.out;
   EXPECT_EQ(board.RunCount(), 2);  // counted at start, then stored again by the dialogue
 }
 
 TEST(EndToEnd, NeitherInputFilePresent) {
   Board board;
   const RunResult run = board.Run({"/B"});
-  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.exit_code, 2);
   EXPECT_NE(run.out.find("ERROR! The sr.log and areas.bbs files must be located\n"
                          "in the same directory VARNEX is executed from."),
             std::string::npos)
       << run.out;
+  const std::string dir = std::filesystem::canonical(board.dir()).string();
+  EXPECT_EQ(run.err, "VARNEX: input/output failure 2 on " + dir + "/sr.log and " + dir +
+                         "/areas.bbs: No such file or directory\n");
 }
 
 TEST(EndToEnd, MissingAreasFileIsAnInputOutputFailure) {

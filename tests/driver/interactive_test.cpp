@@ -51,5 +51,23 @@ TEST(Interactive, WholeRunOnATerminal) {
   std::cout << "[ terminal bytes of the whole run: " << sent.size() << " ]\n";
 }
 
+// /B on a terminal: the same screens, but no wait for a key and no prompt in any frame.
+TEST(Interactive, BatchRunOnATerminalNeverWaits) {
+  Board board;
+  WriteSampleBoard(board);
+  PtySession pty(80, 25);
+  ASSERT_TRUE(pty.ok());
+  pty.Start([&] { return ExecVarnex(board, {"/B"}); });
+
+  std::string sent;
+  EXPECT_EQ(AnswerEveryWait(pty, sent), 0);
+  EXPECT_EQ(pty.Wait(), 0);
+  EXPECT_NE(sent.find("Conference Activity Summary"), std::string::npos);
+  EXPECT_NE(sent.find("PREVIEW"), std::string::npos);
+  EXPECT_EQ(sent.find("Press any key"), std::string::npos);
+  EXPECT_EQ(sent.find("Please wait!"), std::string::npos);
+  EXPECT_EQ(sent.find("denotes"), std::string::npos);  // the listing's legend, a prompt too
+}
+
 }  // namespace
 }  // namespace varnex::testing

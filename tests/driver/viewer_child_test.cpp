@@ -21,7 +21,6 @@
 namespace varnex {
 namespace {
 
-void IgnoreHook(std::uint8_t, std::uint16_t) {}
 void Handler(int) {}
 
 // A value of the child's status lines ("SigIgn:\t0000000000001000").
@@ -59,7 +58,7 @@ TEST(ViewerChild, StartsWithDefaultSignalsAndBlockingStandardDescriptors) {
     ::fcntl(0, F_SETFL, ::fcntl(0, F_GETFL) | O_NONBLOCK);
     ::setenv("COMSPEC", "/bin/sh", 1);
     Console console(std::make_unique<ScriptedBackend>());
-    const std::int16_t started = RunThroughInterpreter(console, probe, IgnoreHook, true);
+    const std::int16_t started = RunThroughInterpreter(console, probe);
     // Our own modes are back afterwards.
     const bool nonblocking_again = (::fcntl(0, F_GETFL) & O_NONBLOCK) != 0;
     ::_exit(started == 0 && nonblocking_again ? 0 : 3);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cctype>
+#include <cerrno>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -47,6 +49,51 @@ TEST(ResolveName, FindsFilesRegardlessOfLetterCase) {
     EXPECT_EQ(ResolveName(dir.file(c.given)), dir.file(c.found)) << c.given;
     EXPECT_TRUE(std::filesystem::exists(ResolveName(dir.file(c.given)))) << c.given;
   }
+}
+
+TEST(ResolveName, EveryComponentOfEveryShapeOfPath) {
+  ScratchDir dir;
+  std::filesystem::create_directories(dir.path() / "Board" / "Logs");
+  WriteFile(dir.file("Board/Logs/SR.LOG"), "log");
+  const std::string top = std::filesystem::canonical(dir.path()).string();
+  const std::string leaf = top.substr(top.rfind('/') + 1);
+  std::string upper_leaf = leaf;
+  for (char& c : upper_leaf) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::string parent = top.substr(0, top.rfind('/') + 1);
+  const struct {
+    std::string given;
+    std::string found;
+  } cases[] = {
+      // From the root: the directory's own name in other letters too.
+      {parent + upper_leaf + "/BOARD/logs/sr.log", top + "/Board/Logs/SR.LOG"},
+      {top + "/board/LOGS/Sr.Log", top + "/Board/Logs/SR.LOG"},
+      // Relative, with "." and ".." and doubled or trailing slashes kept as they stand.
+      {"board/logs/sr.log", "Board/Logs/SR.LOG"},
+      {"./BOARD/./logs/sr.log", "./Board/./Logs/SR.LOG"},
+      {"board/../BOARD/logs/sr.log", "Board/../Board/Logs/SR.LOG"},
+      {"board//logs/sr.log", "Board//Logs/SR.LOG"},
+      {"BOARD/LOGS/", "Board/Logs/"},
+  };
+  InDirectory here(dir.path());
+  for (const auto& c : cases) EXPECT_EQ(ResolveName(c.given), c.found) << c.given;
+}
+
+// The spelling as given is tried first, then the others in byte order; the first through which
+// the whole name leads to an entry wins, even when an earlier component's first spelling leads
+// nowhere.
+TEST(ResolveName, SpellingThatLeadsNowhereGivesWayToTheNext) {
+  ScratchDir dir;
+  WriteFile(dir.file("logs"), "a file, not the directory");
+  std::filesystem::create_directory(dir.path() / "Logs");  // empty
+  std::filesystem::create_directory(dir.path() / "LOGS");
+  WriteFile(dir.file("LOGS/sr.log"), "log");
+  InDirectory here(dir.path());
+  EXPECT_EQ(ResolveName("logs/SR.LOG"), "LOGS/sr.log");
+  EXPECT_EQ(ResolveName("Logs/sr.log"), "LOGS/sr.log");
+  EXPECT_EQ(ResolveName("lOgS/Sr.Log"), "LOGS/sr.log");
+  // Nothing anywhere: the first spelling of what exists, the rest as given.
+  EXPECT_EQ(ResolveName("LOGS/new.log"), "LOGS/new.log");
+  EXPECT_EQ(ResolveName("lOgS/new.log"), "LOGS/new.log");
 }
 
 TEST(ResolveName, ExactNameWinsOverOtherCases) {
@@ -104,6 +151,37 @@ TEST(ResolveName, RelativeNamesAreTakenInTheCurrentDirectory) {
   EXPECT_TRUE(FileExists("sr.log"));
   EXPECT_TRUE(FileExists("sub/Areas.Bbs"));
   EXPECT_FALSE(FileExists("missing.log"));
+}
+
+TEST(ResolvedPath, NamesTheFileAsLookedForFromTheRoot) {
+  ScratchDir dir;
+  std::filesystem::create_directory(dir.path() / "Sub");
+  WriteFile(dir.file("SR.LOG"), "log");
+  const std::string top = std::filesystem::canonical(dir.path()).string();
+  InDirectory here(dir.path());
+  EXPECT_EQ(ResolvedPath("sr.log"), top + "/SR.LOG");
+  EXPECT_EQ(ResolvedPath("./sr.log"), top + "/SR.LOG");
+  EXPECT_EQ(ResolvedPath("SUB/missing.log"), top + "/Sub/missing.log");
+  EXPECT_EQ(ResolvedPath("/no-such-dir/x.log"), "/no-such-dir/x.log");
+}
+
+TEST(FileLookUpError, TheSystemsErrorNumberOfTheLookUp) {
+  ScratchDir dir;
+  WriteFile(dir.file("SR.LOG"), "log");
+  std::filesystem::create_directory(dir.path() / "logs");
+  ::mkfifo(dir.file("pipe.log").c_str(), 0644);
+  const struct {
+    std::string name;
+    int error;
+  } cases[] = {
+      {dir.file("sr.log"), 0},
+      {dir.file("missing.log"), ENOENT},
+      {"", ENOENT},
+      {dir.file("SR.LOG/x"), ENOTDIR},
+      {dir.file("logs"), EISDIR},
+      {dir.file("pipe.log"), EINVAL},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FileLookUpError(c.name), c.error) << "'" << c.name << "'";
 }
 
 TEST(FileExists, OnlyRegularFiles) {

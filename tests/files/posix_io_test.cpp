@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <chrono>
 #include <string>
 #include <thread>
 
@@ -15,17 +14,6 @@
 
 namespace varnex {
 namespace {
-
-TEST(SleepMilliseconds, WaitsAboutThatLong) {
-  auto start = std::chrono::steady_clock::now();
-  SleepMilliseconds(0);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(5));
-  start = std::chrono::steady_clock::now();
-  SleepMilliseconds(30);
-  const auto took = std::chrono::steady_clock::now() - start;
-  EXPECT_GE(took, std::chrono::milliseconds(30));
-  EXPECT_LT(took, std::chrono::milliseconds(500));
-}
 
 // A non-blocking pipe holds far less than is written: WriteFully waits for room until the
 // reader has taken every byte, in order.

@@ -285,6 +285,28 @@ TEST(ReplacementFile, Refusals) {
   }
 }
 
+// While it is written, the temporary beside a file that others may not read is not readable by
+// them either, whatever the umask: its bits are never wider than the target's.
+TEST(ReplacementFile, TemporaryNeverWiderThanTheTarget) {
+  for (const mode_t umask : {mode_t{0}, mode_t{022}}) {
+    for (const mode_t target_mode : {mode_t{0600}, mode_t{0640}, mode_t{0400}}) {
+      SCOPED_TRACE(::testing::Message() << "umask " << std::oct << umask << ", target " << target_mode);
+      ScratchDir dir;
+      const std::string target = dir.Write("VARNEX.BBS", "old");
+      ASSERT_EQ(::chmod(target.c_str(), target_mode), 0);
+      const mode_t saved = ::umask(umask);
+      {
+        ReplacementFile replacement(target);
+        ::umask(saved);
+        struct stat st {};
+        ASSERT_EQ(::fstat(replacement.fd(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777 & ~target_mode & 0077, 0u) << std::oct << (st.st_mode & 07777);
+      }
+      ::umask(saved);
+    }
+  }
+}
+
 // Write permissions count for a user who is not the superuser: the file's own, although the
 // rename needs only the directory's, and the directory's, which takes the temporary.
 TEST(ReplacementFile, PermissionsOfAnotherUser) {
@@ -392,6 +414,35 @@ TEST(ReplacementFile, StaleTemporariesOfEndedProcessesAreRemoved) {
     EXPECT_EQ(Entries(dir.path()), during);
   }
   EXPECT_EQ(ReadFile(target), "old");
+}
+
+// In a board directory that several users share, a temporary of another user's process that
+// still runs stays: kill(pid, 0) answers EPERM for it, which is not the ESRCH of a process that
+// has ended. The replacement is made by a child that drops to nobody; the owner of the
+// temporary is this process (or, when the tests do not run as the superuser, process 1).
+TEST(ReplacementFile, TemporaryOfAnotherUsersLiveProcessStays) {
+  const bool superuser = ::geteuid() == 0;
+  const pid_t owner = superuser ? ::getpid() : 1;
+  if (!superuser && (::kill(owner, 0) == 0 || errno != EPERM))
+    GTEST_SKIP() << "no process of another user to own the temporary";
+  ScratchDir dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+  const std::string live = ".VARNEX.BBS.new-" + std::to_string(owner) + "-0";
+  dir.Write(live, "in use by another user's run");
+  const std::string dead = ".VARNEX.BBS.new-" + std::to_string(EndedProcess()) + "-0";
+  dir.Write(dead, "left by a killed run");
+  const std::string target = dir.file("VARNEX.BBS");
+  const int code = InChild([&] {
+    if (superuser && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) return 98;
+    if (::kill(owner, 0) == 0 || errno != EPERM) return 97;  // the case this test is about
+    ReplacementFile replacement(target);
+    replacement.Write("new");
+    replacement.Commit();
+    return 0;
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(ReadFile(target), "new");
+  EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"VARNEX.BBS", live})) << "the ended process's goes, the live one's stays";
 }
 
 // A process killed while it writes leaves the target as it was and its temporary, which the

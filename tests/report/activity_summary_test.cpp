@@ -73,6 +73,7 @@ RunTotals Totals(std::int32_t tossed, std::int32_t duplicates, std::string_view 
 struct SummaryRun {
   explicit SummaryRun(const RunTotals& totals, bool batch = false, std::string_view keys_before = {}) {
     Console& console = *term.console;
+    console.set_batch(batch);
     console.FillRegion(1, 2, 80, 24, 176, 0x07);
     windows = CreateWindows(console);
     term.backend->PushKeys(keys_before);
@@ -80,10 +81,8 @@ struct SummaryRun {
     areas.Clear();
     ConfigBlock config = Config();
     config.RunCount = 2;
-    RunOptions options;
-    options.batch = batch;
     lines = SplitLines(AppendedToDisplayFile([&](DisplayFile& file) {
-      WriteActivitySummary(console, *windows.summary, file, totals, areas, config, options);
+      WriteActivitySummary(console, *windows.summary, file, totals, areas, config);
     }));
   }
   TestConsole term;

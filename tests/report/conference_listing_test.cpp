@@ -1,5 +1,7 @@
 #include "report/conference_listing.h"
 
+#include "analysis/area_lists.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -19,6 +21,7 @@ using namespace varnex::testing;
 struct ListingRun {
   ListingRun(AreaTable& areas, const RunOptions& options, std::string_view keys_before = {}) {
     Console& console = *term.console;
+    console.set_batch(options.batch);
     console.FillRegion(1, 2, 80, 24, 176, 0x07);
     windows = CreateWindows(console);
     term.backend->PushKeys(keys_before);
@@ -126,21 +129,18 @@ TEST(ConferenceListing, EntryTexts) {
     std::string tag;
     std::int32_t count;
     std::string row;          // the file row, as the left entry completed by the blank half
-    std::string stored_after;  // the tag in the table after the listing
   };
   const std::string tag29 = "ABCDEFGHIJKLMNOPQRSTUVWXYZ012";
   const Case cases[] = {
-      {"40000", "FIDO", 40000, left + G("··40000·-·@1F@FIDO") + Rep("·", 16) + "  ", "FIDO"},
-      {"seven digits", "FIDO", 9999999, left + G("9999999·-·@1F@FIDO") + Rep("·", 16) + "  ", "FIDO"},
-      {"over 9,999,999", "FIDO", 10000000, left + G("*******·-·@1F@FIDO") + Rep("·", 16) + "  ", "FIDO"},
+      {"40000", "FIDO", 40000, left + G("··40000·-·@1F@FIDO") + Rep("·", 16) + "  "},
+      {"seven digits", "FIDO", 9999999, left + G("9999999·-·@1F@FIDO") + Rep("·", 16) + "  "},
+      {"over 9,999,999", "FIDO", 10000000, left + G("*******·-·@1F@FIDO") + Rep("·", 16) + "  "},
       // A tag longer than 20 characters is not cut; the row grows wider than the box.
-      {"long tag", "A_VERY_LONG_AREA_TAG_25", 3, left + G("······3·-·@1F@A_VERY_LONG_AREA_TAG_25··"),
-       "A_VERY_LONG_AREA_TAG_25"},
-      {"passthrough", "\x7f" "ECHO", 5, left + G("······5·@1D@►@1F@·ECHO") + Rep("·", 14) + "    ",
-       G("►·ECHO")},
+      {"long tag", "A_VERY_LONG_AREA_TAG_25", 3, left + G("······3·-·@1F@A_VERY_LONG_AREA_TAG_25··")},
+      {"passthrough", "\x7f" "ECHO", 5, left + G("······5·@1D@►@1F@·ECHO") + Rep("·", 14) + "    "},
       // A passthrough tag of 30 characters loses its last one to the mark and the blank.
       {"30-character passthrough tag", "\x7f" + tag29, 5,
-       left + G("······5·@1D@►@1F@·") + tag29.substr(0, 28) + "    ", G("►·") + tag29.substr(0, 28)},
+       left + G("······5·@1D@►@1F@·") + tag29.substr(0, 28) + "    "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -153,7 +153,7 @@ TEST(ConferenceListing, EntryTexts) {
     expected.push_back(c.row + ExpectedRowCompletion());
     Append(expected, ExpectedListingClose());
     ExpectFileLines(run.bytes, expected);
-    EXPECT_EQ(areas.slot(1).tag, c.stored_after);
+    EXPECT_EQ(areas.slot(1).tag, c.tag);  // the table keeps its tags: the listing only shows them
   }
 }
 
@@ -259,6 +259,37 @@ TEST(ConferenceListing, ScreenPageByPage) {
     EXPECT_EQ(screen.RowText(21, 4, 76), std::string(73, '\xCD'));
     EXPECT_EQ(RowAttrs(screen, 21, 4, 76), Attrs(0x1A, 73));
   }
+}
+
+}  // namespace
+}  // namespace varnex
+
+namespace varnex {
+namespace {
+
+// A processor's list of 1,500 areas (a hub's) is listed whole, paged like any other, with
+// the areas the log counts for that the list does not define after them.
+TEST(ConferenceListing, AListOfAnySizeIsListedWholeInPages) {
+  std::vector<AreaDefinition> list;
+  for (int n = 1; n <= 1500; ++n) list.push_back({"HUB.AREA." + std::to_string(n), n % 10 == 0});
+  AreaTable areas;
+  areas.DefineAreas(list);
+  for (int slot = 1; slot <= 1500; ++slot) areas.AddTossedAt(slot, slot % 3 == 0 ? 0 : 1);
+  areas.AppendArea("NEW.ONE", 7);
+  ListingRun run(areas, Options(true));
+  // Two thirds of the list's areas received messages, and the new one.
+  std::size_t entries = 0;
+  for (std::size_t at = run.bytes.find("HUB.AREA."); at != std::string::npos; at = run.bytes.find("HUB.AREA.", at + 1))
+    ++entries;
+  EXPECT_EQ(entries, 1000u);
+  EXPECT_NE(run.bytes.find("HUB.AREA.1499"), std::string::npos);
+  EXPECT_EQ(run.bytes.find("HUB.AREA.1500"), std::string::npos);  // 0 messages
+  EXPECT_NE(run.bytes.rfind("      7 - @1F@NEW.ONE"), std::string::npos);
+  // 1,001 entries at 24 to a page: 42 pages, each but the first after a page break.
+  std::size_t pauses = 0;
+  for (std::size_t at = run.bytes.find("@PAUSE@"); at != std::string::npos; at = run.bytes.find("@PAUSE@", at + 1))
+    ++pauses;
+  EXPECT_EQ(pauses, 42u);
 }
 
 }  // namespace

@@ -152,6 +152,7 @@ TEST(ReportWindow, FrameHeadersShadowAndBodyInColourAndMonochrome) {
 struct NoticeRun {
   NoticeRun(bool batch, bool listing_shown, std::string_view keys_before) {
     Console& console = *term.console;
+    console.set_batch(batch);
     Backdrop(console);
     windows = CreateWindows(console);
     if (listing_shown) {
@@ -159,9 +160,7 @@ struct NoticeRun {
       DisplayWindow(*windows.conference);
     }
     term.backend->PushKeys(keys_before);
-    RunOptions options;
-    options.batch = batch;
-    ShowClosingNotice(console, windows, options);
+    ShowClosingNotice(console, windows);
   }
   TestConsole term;
   WindowSet windows;

@@ -326,6 +326,19 @@ TEST(ConsoleKeyboard, WaitEndsAtOnceAtTheEndOfInput) {
   EXPECT_EQ(sc.script.presents(), 1);
 }
 
+TEST(ConsoleKeyboard, BatchModeNeverWaits) {
+  ScriptedConsole sc;
+  sc.script.PushKeys("q");
+  sc.console.set_batch(true);
+  EXPECT_FALSE(sc.console.WaitForKey());
+  EXPECT_EQ(sc.script.keys_left(), 1u);  // not even read
+  EXPECT_EQ(sc.script.presents(), 0);
+  sc.console.set_batch(false);
+  EXPECT_TRUE(sc.console.WaitForKey());
+  EXPECT_EQ(sc.script.keys_left(), 0u);
+  EXPECT_TRUE(sc.console.KeyWaiting());
+}
+
 TEST(ConsoleKeyboard, FlushDropsWaitingAndPendingKeys) {
   ScriptedConsole sc;
   sc.script.PushKeys("abc");

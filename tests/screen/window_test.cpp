@@ -228,6 +228,21 @@ TEST(WindowDisplay, HeadersInAddingOrderAndUnknownCodesIgnored) {
   EXPECT_EQ(s.RowText(21, 4, 76), std::string(73, Code(205)));
 }
 
+// A prompt is a header for someone at the keyboard: in batch mode the frame line stays whole.
+TEST(WindowDisplay, PromptsLeftOutInBatchMode) {
+  for (const bool batch : {false, true}) {
+    ScriptedConsole sc;
+    sc.console.set_batch(batch);
+    auto w = ScreenWindow::Create(sc.console, 4, 6, 76, 20, StandardColours(), 7);
+    w->AddHeader("Title", 2, 0x2F, 112);
+    EXPECT_EQ(w->AddPrompt("Key", 5, 0x2F, 112), !batch) << batch;
+    w->Display();
+    const Screen& s = sc.console.screen();
+    EXPECT_EQ(s.RowText(5, 4, 8), "Title") << batch;
+    EXPECT_EQ(s.RowText(21, 4, 6), batch ? std::string(3, Code(205)) : "Key") << batch;
+  }
+}
+
 TEST(WindowDisplay, DefaultFrameAndUndrawnParts) {
   ScriptedConsole sc;
   Console& c = sc.console;

@@ -9,14 +9,17 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "files/io_error.h"
+#include "signals/signals.h"
 #include "terminal/stream_key_input.h"
-#include "terminal/terminal_guard.h"
 
 namespace varnex {
 namespace {
@@ -80,6 +83,79 @@ TEST(PlainTextConverter, ConsoleTextAsUtf8Lines) {
 }
 
 // The console writes a line and its line end in separate pieces.
+// For a locale whose character set is not UTF-8: box lines as "+", "-" and "|", blocks and
+// shades as "#", the pointers as their ASCII look-alikes, anything else beyond ASCII as "?",
+// and never a byte beyond ASCII.
+TEST(PlainTextConverter, ConsoleTextAsAsciiLines) {
+  const struct {
+    std::string cp437;
+    std::string ascii;
+  } cases[] = {
+      {"Messages tossed\r\n", "Messages tossed\n"},
+      {"\xDA\xC4\xBF\r\n\xB3 \xB3\r\n\xC0\xC4\xD9\r\n", "+-+\n| |\n+-+\n"},  // single lines
+      {"\xC9\xCD\xCB\xBB\r\n\xBA\xB0\xB1\xBA\r\n\xCC\xCD\xCE\xB9\r\n\xC8\xCD\xCA\xBC\r\n",
+       "+-++\n|##|\n+-++\n+-++\n"},  // double lines and shades
+      {"\xB2\xDB\xDC\xDD\xDE\xDF", "######"},
+      {"48 \x10 SHAREWARE \x11 \x1E \x1F", "48 > SHAREWARE < ^ v"},
+      {"caf\x82 \xE1 \x01 \x7F", "caf? ? ? ?"},
+      {"abc\rdef\r\n", "abcdef\n"},
+      {"12\b3\a\r\n", "123\n"},
+      {std::string("x\0y", 3), "x y"},
+  };
+  for (const auto& c : cases) {
+    PlainTextConverter converter(PlainCharset::kAscii);
+    std::string out;
+    converter.Convert(c.cp437, out);
+    EXPECT_EQ(out, c.ascii) << c.cp437;
+  }
+  for (int code = 0; code < 256; ++code) {
+    const char ascii = Cp437AsAscii(static_cast<unsigned char>(code));
+    EXPECT_TRUE(ascii >= 32 && ascii < 127) << code;
+    // Every box-drawing code (179-218) is a line or a corner.
+    if (code >= 179 && code <= 218) {
+      EXPECT_NE(std::string("+-|").find(ascii), std::string::npos) << code;
+    }
+  }
+}
+
+// The locale is chosen by LC_ALL, else LC_CTYPE, else LANG; a locale not installed counts by its
+// name.
+TEST(PlainCharset, FromTheLocaleOfTheEnvironment) {
+  const char* kVariables[] = {"LC_ALL", "LC_CTYPE", "LANG"};
+  std::vector<std::optional<std::string>> saved;
+  for (const char* v : kVariables) saved.push_back(std::getenv(v) ? std::optional<std::string>(std::getenv(v)) : std::nullopt);
+  const struct {
+    const char* lc_all;
+    const char* lc_ctype;
+    const char* lang;
+    PlainCharset charset;
+  } cases[] = {
+      {nullptr, nullptr, nullptr, PlainCharset::kAscii},  // the "C" locale, as cron gives
+      {nullptr, nullptr, "C", PlainCharset::kAscii},
+      {nullptr, nullptr, "POSIX", PlainCharset::kAscii},
+      {nullptr, nullptr, "C.UTF-8", PlainCharset::kUtf8},
+      {nullptr, nullptr, "", PlainCharset::kAscii},
+      {nullptr, "C.UTF-8", "C", PlainCharset::kUtf8},
+      {"C", nullptr, "C.UTF-8", PlainCharset::kAscii},
+      {"C.utf8", "C", "C", PlainCharset::kUtf8},
+      {nullptr, nullptr, "xx_YY.UTF-8", PlainCharset::kUtf8},  // not installed: by its name
+      {nullptr, nullptr, "xx_YY.ISO-8859-1", PlainCharset::kAscii},
+  };
+  for (const auto& c : cases) {
+    const char* values[] = {c.lc_all, c.lc_ctype, c.lang};
+    for (int i = 0; i < 3; ++i) {
+      if (values[i]) ::setenv(kVariables[i], values[i], 1);
+      else ::unsetenv(kVariables[i]);
+    }
+    EXPECT_EQ(LocaleCharset(), c.charset) << (c.lc_all ? c.lc_all : "-") << " " << (c.lc_ctype ? c.lc_ctype : "-")
+                                          << " " << (c.lang ? c.lang : "-");
+  }
+  for (int i = 0; i < 3; ++i) {
+    if (saved[i]) ::setenv(kVariables[i], saved[i]->c_str(), 1);
+    else ::unsetenv(kVariables[i]);
+  }
+}
+
 TEST(PlainTextConverter, LineEndSplitOverPieces) {
   PlainTextConverter converter;
   std::string out;
@@ -205,7 +281,7 @@ TEST(StreamKeyInput, CtrlBreakEndsAWaitForPipedInput) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       ::alarm(10);
-      InstallTerminalGuard();
+      InstallSignalHandlers();
       StreamKeyInput keys(in.read_end);
       if (before_the_wait) {
         ::kill(::getpid(), SIGINT);

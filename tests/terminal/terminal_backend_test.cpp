@@ -107,8 +107,8 @@ TEST(TerminalBackend, ProcessBackendOnAPseudoTerminal) {
   EXPECT_EQ(pty.Wait(), 0);
 }
 
-// A process that ends without Release (exit() from anywhere, SIGTERM, SIGHUP) still gives
-// the terminal back: modes, colours and a visible cursor.
+// A process that ends without Release (exit() from anywhere, or any signal whose default
+// ends it) still gives the terminal back: modes, colours and a visible cursor.
 TEST(TerminalBackend, TerminalRestoredWhenTheProcessEndsAbruptly) {
   const struct {
     const char* how;
@@ -118,6 +118,10 @@ TEST(TerminalBackend, TerminalRestoredWhenTheProcessEndsAbruptly) {
       {"exit", 0, 130},
       {"SIGTERM", SIGTERM, 128 + SIGTERM},
       {"SIGHUP", SIGHUP, 128 + SIGHUP},
+      {"SIGQUIT", SIGQUIT, 128 + SIGQUIT},
+      {"SIGUSR1", SIGUSR1, 128 + SIGUSR1},
+      {"SIGUSR2", SIGUSR2, 128 + SIGUSR2},
+      {"SIGALRM", SIGALRM, 128 + SIGALRM},
   };
   for (const auto& c : cases) {
     PtySession pty(80, 25);
@@ -126,6 +130,8 @@ TEST(TerminalBackend, TerminalRestoredWhenTheProcessEndsAbruptly) {
     ::tcgetattr(pty.slave(), &before);
     const int signal_number = c.signal;
     pty.Start([signal_number] {
+      const rlimit no_core{0, 0};
+      ::setrlimit(RLIMIT_CORE, &no_core);  // SIGQUIT leaves no core file behind
       std::unique_ptr<ConsoleBackend> backend = MakeProcessBackend();
       backend->Present(SmallScreen(), 1, 24, CursorShape::Hidden);
       MarkStep("<1>");
@@ -147,6 +153,26 @@ TEST(TerminalBackend, TerminalRestoredWhenTheProcessEndsAbruptly) {
     EXPECT_TRUE(SameModes(before, after)) << c.how;
     EXPECT_TRUE(after.c_lflag & ECHO) << c.how;
   }
+}
+
+// A signal that comes while an escape sequence is half written: the reset that gives the
+// terminal back begins with CAN, which ends the sequence in progress, so that the reset is
+// read as it is meant and not as the rest of that sequence.
+TEST(TerminalBackend, ResetAfterAnEscapeSequenceCutShort) {
+  PtySession pty(80, 25);
+  ASSERT_TRUE(pty.ok());
+  pty.Start([] {
+    std::unique_ptr<ConsoleBackend> backend = MakeProcessBackend();
+    backend->Present(SmallScreen(), 1, 24, CursorShape::Hidden);
+    MarkStep("<1>");
+    MarkStep("\x1b[3");  // as far as a write got when the signal came
+    ::kill(::getpid(), SIGTERM);
+    return 1;
+  });
+  pty.ReadUntil("<1>");
+  EXPECT_EQ(pty.Wait(), 128 + SIGTERM);
+  const std::string tail = pty.ReadUntil("<never>", 300);
+  EXPECT_TRUE(tail.starts_with("\x1b[3\x18\x1b[0m\x1b[?25h")) << tail;
 }
 
 // Waiting for a key blocks without using the processor; a look at the keyboard leaves the

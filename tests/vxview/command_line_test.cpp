@@ -43,6 +43,10 @@ TEST(VxviewCommandLine, Parsing) {
   EXPECT_TRUE(c.options.sauce);
   EXPECT_EQ(c.options.output, "x.ans");
   EXPECT_EQ(ParseVxviewCommandLine({"--", "-o"}).options.input, "-o");
+  // "-o -" is standard output, as without -o.
+  c = ParseVxviewCommandLine({"-o", "-", "IN.BBS"});
+  EXPECT_EQ(c.action, VxviewAction::kRun);
+  EXPECT_EQ(c.options.output, "");
   EXPECT_EQ(ParseVxviewCommandLine({"IN.BBS", "--help"}).action, VxviewAction::kHelp);
   EXPECT_EQ(ParseVxviewCommandLine({"--version"}).action, VxviewAction::kVersion);
 }
@@ -112,6 +116,11 @@ TEST(VxviewProgram, WithoutATerminalTheTextGoesToStandardOutput) {
   // The title defaults to the file's name, without its directory.
   run = RunVxviewProgram({"--to", "html", file});
   EXPECT_NE(run.out.find("<title>VARNEX.BBS</title>"), std::string::npos);
+  // "-o -" writes to standard output; no file named "-" is made.
+  run = RunVxviewProgram({"--to", "pipe", "-o", "-", file}, "/dev/null", "", dir.path().string());
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out, ConvertedInProcess(kScreen, OutputFormat::kPipe));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "-"));
 }
 
 TEST(VxviewProgram, OutputFileIsReplacedAsAWhole) {

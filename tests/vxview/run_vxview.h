@@ -4,10 +4,10 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -20,16 +20,16 @@ struct VxviewResult {
   int exit_code = -1;
   std::string out;
   std::string err;
-  long max_resident_kib = 0;
 };
 
 inline VxviewResult RunVxviewProgram(const std::vector<std::string>& arguments, const std::string& stdin_path = "/dev/null",
-                                     const std::string& stdout_path = "") {
+                                     const std::string& stdout_path = "", const std::string& working_dir = "") {
   ScratchDir capture;
   const std::string out_file = stdout_path.empty() ? capture.file("out") : stdout_path;
   const std::string err_file = capture.file("err");
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
+  if (!working_dir.empty()) posix_spawn_file_actions_addchdir_np(&actions, working_dir.c_str());
   posix_spawn_file_actions_addopen(&actions, 0, stdin_path.c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&actions, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -44,11 +44,10 @@ inline VxviewResult RunVxviewProgram(const std::vector<std::string>& arguments, 
   }
   posix_spawn_file_actions_destroy(&actions);
   int status = 0;
-  rusage usage{};
-  ::wait4(pid, &status, 0, &usage);
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
   VxviewResult result;
   result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  result.max_resident_kib = usage.ru_maxrss;
   if (stdout_path.empty()) result.out = ReadFile(out_file);
   result.err = ReadFile(err_file);
   return result;

@@ -1,16 +1,20 @@
 // vxview reads a display file of any size in constant memory: a file much larger than any
-// buffer, fed through a pipe, converts with a small peak resident size.
+// buffer, fed through a pipe, converts with a small peak resident size (the child's own, read
+// as it exits).
 
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
-#include "run_vxview.h"
+#include "common/child_peak.h"
 
 namespace varnex::testing {
 namespace {
@@ -27,14 +31,41 @@ constexpr bool kAddressSanitizer = false;
 constexpr bool kAddressSanitizer = false;
 #endif
 
+// vxview reading a pipe (standard input, "-") that gets `total` bytes of the block over and
+// over, its output going to /dev/null: its exit code and its own peak resident size.
+TracedEnd ConvertFromPipe(const char* format, const std::string& block, std::size_t total) {
+  int pipe_fds[2];
+  if (::pipe2(pipe_fds, O_CLOEXEC) != 0) throw std::runtime_error("no pipe");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipe_fds[0], STDIN_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  std::vector<std::string> words = {VXVIEW_EXE, "--to", format, "-"};
+  std::vector<std::string> env = TracedChildEnvironment();
+  pid_t pid = 0;
+  const int spawned = ::posix_spawn(&pid, VXVIEW_EXE, &actions, nullptr, Pointers(words).data(), Pointers(env).data());
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(pipe_fds[0]);
+  if (spawned != 0) throw std::runtime_error("cannot start vxview");
+  // Traced before the first byte is fed: it cannot have ended yet.
+  const bool traced = TraceExit(pid);
+  std::thread writer([&] {
+    for (std::size_t sent = 0; sent < total; sent += block.size()) {
+      if (::write(pipe_fds[1], block.data(), block.size()) != static_cast<ssize_t>(block.size())) break;
+    }
+    ::close(pipe_fds[1]);
+  });
+  TracedEnd end = WaitForTracedExit(pid);
+  writer.join();
+  if (!traced) end.peak_kib = -1;
+  return end;
+}
+
 TEST(VxviewStreaming, LargeInputInConstantMemory) {
   // Under AddressSanitizer freed memory is held back for a while and every byte has its
   // shadow: the file is smaller there and nothing is held back, so that the bound still says
   // whether the input is kept.
-  if (kAddressSanitizer) ::setenv("ASAN_OPTIONS", "abort_on_error=1:detect_leaks=1:quarantine_size_mb=0", 1);
-  ScratchDir dir;
-  const std::string fifo = dir.file("board.fifo");
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  if (kAddressSanitizer) ::setenv("ASAN_OPTIONS", "abort_on_error=1:quarantine_size_mb=0", 1);
   // 64 MiB (16 under AddressSanitizer) of lines in every colour, with a clear and a wait now and then.
   const std::size_t kTotal = (kAddressSanitizer ? std::size_t{16} : std::size_t{64}) << 20;
   std::string block;
@@ -43,22 +74,13 @@ TEST(VxviewStreaming, LargeInputInConstantMemory) {
     std::snprintf(line, sizeof line, "@%02X@\xBA row %d @1E@%s\r\n", i % 256, i, i % 1000 == 0 ? "@CLS@@PAUSE@" : "text");
     block += line;
   }
-  const auto feed = [&] {
-    const int fd = ::open(fifo.c_str(), O_WRONLY);
-    if (fd < 0) return;
-    for (std::size_t sent = 0; sent < kTotal; sent += block.size()) {
-      if (::write(fd, block.data(), block.size()) != static_cast<ssize_t>(block.size())) break;
-    }
-    ::close(fd);
-  };
   for (const char* format : {"html", "ansi"}) {
-    std::thread writer(feed);
-    const VxviewResult run = RunVxviewProgram({"--to", format, "-"}, fifo, "/dev/null");
-    EXPECT_EQ(run.exit_code, 0) << run.err;
+    const TracedEnd run = ConvertFromPipe(format, block, kTotal);
+    EXPECT_EQ(run.exit_code, 0) << format;
     // The program and its libraries take a few MiB; the input never comes near.
-    EXPECT_LT(run.max_resident_kib, (kAddressSanitizer ? 28 : 16) * 1024) << format;
-    std::printf("vxview --to %s: %zu MiB in, peak resident %ld KiB\n", format, kTotal >> 20, run.max_resident_kib);
-    writer.join();
+    ASSERT_GT(run.peak_kib, 0) << "the peak of " << format << " not read";
+    EXPECT_LT(run.peak_kib, (kAddressSanitizer ? 28 : 16) * 1024) << format;
+    std::printf("vxview --to %s: %zu MiB in, peak resident %ld KiB\n", format, kTotal >> 20, run.peak_kib);
   }
 }
 

@@ -97,5 +97,42 @@ TEST_F(ViewerOnATerminal, SigtermEndsWithTheTerminalGivenBack) {
   ExpectRestored(pty_.ReadUntil("no such marker", 500));
 }
 
+// `producer | vxview -` at a terminal while the producer writes nothing more for now: the
+// screen shows what came, and the keys are read from the terminal meanwhile: q and Esc end
+// the viewing, Ctrl-C ends with 130; each gives the terminal back.
+TEST(ViewerOnASilentInput, KeysEndItWhileTheInputIsSilent) {
+  const struct {
+    const char* key;
+    int end;
+  } cases[] = {{"q", 0}, {"\x1b", 0}, {"\x03", 130}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.end == 130 ? "Ctrl-C" : c.key[0] == 'q' ? "q" : "Esc");
+    PtySession pty(80, 25);
+    ASSERT_TRUE(pty.ok());
+    termios before{};
+    ASSERT_EQ(::tcgetattr(pty.slave(), &before), 0);
+    int input[2];
+    ASSERT_EQ(::pipe(input), 0);
+    pty.Start([&] {
+      ::close(input[1]);
+      ::dup2(input[0], STDIN_FILENO);
+      ::setenv("TERM", "xterm", 1);
+      ::execl(VXVIEW_EXE, "vxview", "-", static_cast<char*>(nullptr));
+      return 97;
+    });
+    ::close(input[0]);
+    const std::string first = "@CLS@\r\n@1E@first line\r\n";
+    ASSERT_EQ(::write(input[1], first.data(), first.size()), static_cast<ssize_t>(first.size()));
+    EXPECT_NE(pty.ReadUntil("first line").find("\x1b[2J"), std::string::npos) << "shown while the input is silent";
+    pty.Type(c.key);
+    EXPECT_EQ(pty.Wait(), c.end) << "not ended while the input is silent";
+    ::close(input[1]);
+    EXPECT_NE(pty.ReadUntil("no such marker", 500).find(kReset), std::string::npos);
+    termios after{};
+    ASSERT_EQ(::tcgetattr(pty.slave(), &after), 0);
+    EXPECT_TRUE(SameModes(before, after));
+  }
+}
+
 }  // namespace
 }  // namespace varnex::testing

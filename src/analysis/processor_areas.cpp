@@ -1,0 +1,139 @@
+#include "analysis/processor_areas.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "analysis/wrap_add.h"
+
+namespace varnex {
+namespace {
+
+constexpr std::uint64_t Bytes(std::uint8_t b) { return 0x0101010101010101u * b; }
+
+// a..z as A..Z in the eight bytes at once (bytes of 128 and more stay as they are).
+std::uint64_t Capitals(std::uint64_t x) {
+  const std::uint64_t low7 = x & Bytes(0x7F);
+  const std::uint64_t above_z = low7 + Bytes(0x7F - 'z');  // bit 7 set from '{' on
+  const std::uint64_t from_a = low7 + Bytes(0x80 - 'a');   // bit 7 set from 'a' on
+  const std::uint64_t small = (from_a ^ above_z) & ~x & Bytes(0x80);
+  return x ^ (small >> 2);
+}
+
+}  // namespace
+
+AreaKey::AreaKey(std::string_view tag) : size(static_cast<std::uint32_t>(std::min(tag.size(), kLength))) {
+  unsigned char bytes[32] = {};
+  std::memcpy(bytes, tag.data(), size);
+  std::memcpy(words.data(), bytes, sizeof bytes);
+  for (std::uint64_t& word : words) word = Capitals(word);
+}
+
+// The table takes its buckets from the hash's top bits, where every bit of the key has an
+// effect (tags often differ only in their last characters).
+std::uint64_t AreaKey::Hash() const {
+  std::uint64_t h = (words[0] + size) * 0x9E3779B97F4A7C15u;
+  h = (h ^ (h >> 32) ^ words[1]) * 0xC2B2AE3D27D4EB4Fu;
+  h = (h ^ (h >> 32) ^ words[2]) * 0x9E3779B97F4A7C15u;
+  h = (h ^ (h >> 32) ^ words[3]) * 0xC2B2AE3D27D4EB4Fu;
+  return h;
+}
+
+std::uint32_t AreaKeyTable::Find(const AreaKey& key) const {
+  if (entries_.empty()) return kNone;
+  const std::size_t mask = entries_.size() - 1;
+  for (std::size_t i = key.Hash() >> shift_;; i = (i + 1) & mask) {
+    const Entry& entry = entries_[i];
+    if (entry.value == kNone) return kNone;
+    if (entry.key == key) return entry.value;
+  }
+}
+
+void AreaKeyTable::Insert(const AreaKey& key, std::uint32_t value) {
+  if (2 * (used_ + 1) > entries_.size()) Grow();
+  const std::size_t mask = entries_.size() - 1;
+  std::size_t i = key.Hash() >> shift_;
+  while (entries_[i].value != kNone) i = (i + 1) & mask;
+  entries_[i].key = key;
+  entries_[i].value = value;
+  ++used_;
+}
+
+void AreaKeyTable::Grow() {
+  std::vector<Entry> old = std::move(entries_);
+  entries_.assign(std::max<std::size_t>(16, old.size() * 2), Entry{});
+  shift_ = 64 - static_cast<unsigned>(std::countr_zero(entries_.size()));
+  used_ = 0;
+  for (const Entry& entry : old)
+    if (entry.value != kNone) Insert(entry.key, entry.value);
+}
+
+void AreaKeyTable::Clear() {
+  if (used_ == 0) return;
+  for (Entry& entry : entries_) entry.value = kNone;
+  used_ = 0;
+}
+
+void ProcessorAreaIndex::Build(const std::vector<std::string>& tags) {
+  keys_.Clear();
+  slots_ = tags.size();
+  // Each key's slots, in slot order, gathered by key number.
+  std::vector<std::uint32_t> key_of(tags.size());
+  std::uint32_t keys = 0;
+  for (std::size_t i = 0; i < tags.size(); ++i) {
+    const AreaKey key(tags[i]);
+    std::uint32_t number = keys_.Find(key);
+    if (number == AreaKeyTable::kNone) keys_.Insert(key, number = keys++);
+    key_of[i] = number;
+  }
+  first_.assign(keys + 1, 0);
+  for (const std::uint32_t number : key_of) ++first_[number + 1];
+  for (std::uint32_t k = 0; k < keys; ++k) first_[k + 1] += first_[k];
+  slot_list_.assign(tags.size(), 0);
+  std::vector<std::uint32_t> next(first_.begin(), first_.end() - 1);
+  for (std::size_t i = 0; i < tags.size(); ++i) slot_list_[next[key_of[i]]++] = static_cast<std::uint32_t>(i);
+}
+
+std::span<const std::uint32_t> ProcessorAreaIndex::Find(const AreaKey& key) const {
+  const std::uint32_t number = keys_.Find(key);
+  if (number == AreaKeyTable::kNone) return {};
+  return std::span<const std::uint32_t>(slot_list_.data() + first_[number], first_[number + 1] - first_[number]);
+}
+
+void ProcessorAreaTally::Add(std::string_view tag, std::int32_t count) {
+  const AreaKey key(tag);
+  const std::span<const std::uint32_t> slots = index_->Find(key);
+  if (slots.empty()) return AddNew(key, tag.substr(0, AreaKey::kLength), count, count != 0);
+  for (const std::uint32_t slot : slots) counts_[slot] = WrapAdd(counts_[slot], count);
+}
+
+void ProcessorAreaTally::AddNew(const AreaKey& key, std::string_view spelling, std::int32_t count, bool makes_area) {
+  const std::uint32_t found = new_index_.Find(key);
+  if (found != AreaKeyTable::kNone) {
+    NewArea& area = new_areas_[found];
+    area.tossed = WrapAdd(area.tossed, count);
+    return;
+  }
+  if (!makes_area) return;
+  new_index_.Insert(key, static_cast<std::uint32_t>(new_areas_.size()));
+  new_areas_.push_back(NewArea{std::string(spelling), count});
+}
+
+void ProcessorAreaTally::Append(const ProcessorAreaTally& later) {
+  for (std::size_t i = 0; i < counts_.size(); ++i) counts_[i] = WrapAdd(counts_[i], later.counts_[i]);
+  // later's areas were made there by a count other than 0, whatever their sum is now.
+  for (const NewArea& area : later.new_areas_) AddNew(AreaKey(area.spelling), area.spelling, area.tossed, true);
+}
+
+void ProcessorAreaTally::Clear() {
+  std::fill(counts_.begin(), counts_.end(), 0);
+  new_areas_.clear();
+  new_index_.Clear();
+}
+
+void ProcessorAreaTally::ApplyTo(AreaTable& table) const {
+  for (std::size_t i = 0; i < counts_.size(); ++i) table.AddTossedAt(static_cast<int>(i + 1), counts_[i]);
+  for (const NewArea& area : new_areas_) table.AppendArea(area.spelling, area.tossed);
+}
+
+}  // namespace varnex

@@ -1,0 +1,202 @@
+// VARNEX on the logs of today's mail processors, run as a sysop runs it: the format found from
+// the log's content (whatever the files are called), the processor's own area list, the
+// summary naming the processor, the environment's forced format and its usage error, and a
+// log compressed with gzip, whole or damaged.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "analysis/log_format.h"
+#include "board_fixture.h"
+#include "common/display_file_lines.h"
+
+namespace varnex::testing {
+namespace {
+
+// LF line ends, as hpt writes them on Linux.
+std::string UnixLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+const std::string kFidoconfig = UnixLines({
+    "# the board's areas",
+    "NetmailArea NETMAIL /srv/msgb/netmail -b squish",
+    "EchoArea FIDO.TEST /srv/msgb/fido -b squish",
+    "EchoArea PASS.ECHO passthrough",
+});
+
+const std::string kHptLog = UnixLines({
+    "----------  Mon 30 Dec 2024, hpt/lnx 1.9 2024-03-02",
+    "1 05:51:06  Start",
+    "1 05:51:06  Start tossing...",
+    "4 05:51:06  Statistics:",
+    "4 05:51:06       arc:     0   netMail:    2   echoMail:    14         CC:     0",
+    "4 05:51:06     pkt's:     4      dupe:    3   passthru:     0   exported:    30",
+    "4 05:51:06      msgs:    19       bad:    0      saved:     3      empty:     0",
+    "4 05:51:06  Areas summary:",
+    "4 05:51:06  netmail area NETMAIL - 2 msgs",
+    "4 05:51:06  echo area fido.test - 12 msgs",
+    "4 05:51:06  echo area new.echo - 2 msgs",
+    "4 05:51:06  dupe area DUPE - 3 msgs",
+    "1 05:51:06  End tossing",
+    "1 05:51:06  End",
+    "",
+    "----------  Thu 02 Jan 2025, hpt/lnx 1.9 2024-03-02",
+    "1 06:00:00  Start",
+    "1 06:00:00  Start scanning...",
+    "D 06:00:00  Statistics",
+    "D 06:00:00      areas:    2   msgs:      5",
+    "D 06:00:00      exported:    5",
+    "E 06:00:00  Areas summary:",
+    "E 06:00:00  echo area FIDO.TEST - 5 msgs",
+    "1 06:00:00  End",
+    "",
+});
+
+const std::string DV = "\xBA";
+
+std::vector<std::string> ExpectedHptDisplayFile() {
+  std::vector<std::string> lines = ExpectedOpening();
+  auto add = [&](const std::vector<std::string>& more) { lines.insert(lines.end(), more.begin(), more.end()); };
+  const std::string row = "   @1A@" + DV + "   @1E@ ";
+  const std::string end = "@1A@" + DV + "@0F@";
+  add({
+      // "hpt" is three characters shorter than "Sorrel": three more blanks keep the 77 columns.
+      row + "    16" + "@1F@   -   messages processed by hpt!" + std::string(29, ' ') + end,
+      row + "     2" + "@1F@   -   Netmail messages tossed into Kestrel!" + std::string(18, ' ') + end,
+      row + "     5" + "@1F@   -   messages extracted from your Kestrel! database." + std::string(8, ' ') + end,
+      row + "     3" + "@1F@   -   duplicate messages nuked by hpt!" + std::string(23, ' ') + end,
+      // 3 of 16 is 18.75 percent.
+      row + " 18.75" + "@1F@   -   percent of incoming messages that were duplicated." + std::string(5, ' ') + end,
+      row + "     2" + "@1F@   -   number of hpt! sessions recorded in this log." + std::string(10, ' ') + end,
+      row + "     3" + "@1F@   -   number of areas defined in the Areas.bbs file." + std::string(9, ' ') + end,
+      row + "     2" + "@1F@   -   number of times VARNEX! has been executed." + std::string(13, ' ') + end,
+      // 30 December 2024 to 2 January 2025.
+      row + "     3" + "@1F@   -   days of activity in the log." + "@1E@ (" + "12/30/24 - 01/02/25" + "@1E@).    " + end,
+  });
+  add(ExpectedSummaryClose());
+  add(ExpectedListingPageStart());
+  // The list's areas in its order (PASS.ECHO received nothing), then the area the list does
+  // not define, under the log's spelling.
+  add({row + "      2 - @1F@NETMAIL" + std::string(13, ' ') + "  " + " @1E@ " + "     12" + " - @1F@FIDO.TEST" +
+       std::string(11, ' ') + "   " + end});
+  lines.push_back(row + "      2 - @1F@new.echo" + std::string(12, ' ') + "  " + ExpectedRowCompletion());
+  add(ExpectedListingClose());
+  return lines;
+}
+
+TEST(ProcessorLogs, AnHptLogWithItsFidoconfigIsReportedUnderHptsName) {
+  Board board;
+  // The names of a fresh configuration: the content decides what they hold.
+  board.Write("AREAS.BBS", kFidoconfig);
+  board.Write("SR.LOG", kHptLog);
+  const RunResult run = board.Run({"/B"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(board.Read("VARNEX.BBS"), DosLines(ExpectedHptDisplayFile()));
+  EXPECT_NE(run.out.find("Scanning hpt! log file"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("messages processed by hpt!"), std::string::npos);
+  EXPECT_NE(run.out.find("number of hpt! sessions recorded in this log."), std::string::npos);
+  EXPECT_NE(run.out.find("Sorrel Log Analyzer"), std::string::npos);  // the title keeps its words
+}
+
+TEST(ProcessorLogs, TheEnvironmentForcesAFormatOrStopsWithAUsageError) {
+  Board board;
+  board.Write("AREAS.BBS", kFidoconfig);
+  board.Write("SR.LOG", kHptLog);
+  for (const std::string bad : {"hpt2", "sorrel ", "HPT,sorrel"}) {
+    const RunResult run = board.Run({"/B"}, "", {"VARNEX_LOG_FORMAT=" + bad});
+    EXPECT_EQ(run.exit_code, 64) << bad;
+    EXPECT_EQ(run.out, "") << bad;
+    EXPECT_EQ(run.err,
+              "VARNEX: VARNEX_LOG_FORMAT must be one of sorrel, hpt, crashmail, sbbsecho, mutil, squish (or empty)\n")
+        << bad;
+    EXPECT_FALSE(board.Exists("VARNEX.BBS")) << bad;
+    EXPECT_EQ(board.RunCount(), 1) << "nothing counted with " << bad;
+  }
+  // Empty is as unset: the content decides.
+  RunResult run = board.Run({"/B"}, "", {"VARNEX_LOG_FORMAT="});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_NE(run.out.find("messages processed by hpt!"), std::string::npos);
+  // Forced, in any letter case: the hpt log read as Sorrel's holds no session.
+  run = board.Run({"/B"}, "", {"VARNEX_LOG_FORMAT=SoRReL"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_NE(run.out.find("Scanning Sorrel! log file"), std::string::npos);
+  EXPECT_NE(run.out.find("     0 - number of Sorrel! sessions recorded in this log."), std::string::npos) << run.out;
+  run = board.Run({"/B"}, "", {"VARNEX_LOG_FORMAT=squish"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_NE(run.out.find("     0 - number of Squish! sessions recorded in this log."), std::string::npos) << run.out;
+}
+
+std::string Gzip(const Board& board, const std::string& text) {
+  board.Write("plain.tmp", text);
+  const std::string command = "gzip -c -n '" + board.path("plain.tmp") + "' > '" + board.path("packed.tmp") + "'";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+  std::string packed = board.Read("packed.tmp");
+  std::filesystem::remove(board.path("plain.tmp"));
+  std::filesystem::remove(board.path("packed.tmp"));
+  return packed;
+}
+
+TEST(ProcessorLogs, AGzipLogIsReadAsTheTextItHolds) {
+  Board board;
+  board.Write("AREAS.BBS", kFidoconfig);
+  // Two members, as `cat a.gz b.gz` makes: the log is the two texts one after the other.
+  const std::size_t half = kHptLog.find("----------  Thu");
+  board.Write("SR.LOG", Gzip(board, kHptLog.substr(0, half)) + Gzip(board, kHptLog.substr(half)));
+  const RunResult run = board.Run({"/B"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(board.Read("VARNEX.BBS"), DosLines(ExpectedHptDisplayFile()));
+}
+
+TEST(ProcessorLogs, DamagedCompressedDataIsAReadFailureThatLeavesTheDisplayFile) {
+  Board board;
+  board.Write("AREAS.BBS", kFidoconfig);
+  std::string log;
+  for (int i = 0; i < 2000; ++i) log += kHptLog;
+  const std::string packed = Gzip(board, log);
+  std::string damaged = packed;
+  damaged[damaged.size() / 2] = static_cast<char>(damaged[damaged.size() / 2] ^ 0x55);
+  for (const std::string& bad : {damaged, packed.substr(0, packed.size() / 2)}) {
+    board.Write("VARNEX.BBS", "the bulletin of yesterday\r\n");
+    board.Write("SR.LOG", bad);
+    const RunResult run = board.Run({"/B"});
+    EXPECT_NE(run.exit_code, 0);
+    EXPECT_EQ(run.err.find("VARNEX: input/output failure "), 0u) << run.err;
+    EXPECT_NE(run.err.find(" on sr.log: "), std::string::npos) << run.err;  // the log as configured
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_EQ(board.Read("VARNEX.BBS"), "the bulletin of yesterday\r\n");
+  }
+}
+
+// Every sample of the real programs, and the Sorrel sample board's log, read as every format:
+// the run ends as a run does.
+TEST(ProcessorLogs, EverySampleReadAsEveryFormatEndsNormally) {
+  std::vector<std::filesystem::path> logs{std::filesystem::path(VARNEX_EXAMPLES) / "SR.LOG"};
+  for (const auto& entry : std::filesystem::directory_iterator(VARNEX_SOURCE_ROOT "/tests/data/mail-processors"))
+    if (entry.path().extension() == ".log") logs.push_back(entry.path());
+  Board board;
+  board.Write("AREAS.BBS", kFidoconfig);
+  for (const auto& log : logs) {
+    board.Write("SR.LOG", [&] {
+      std::ifstream in(log, std::ios::binary);
+      return std::string(std::istreambuf_iterator<char>(in), {});
+    }());
+    for (const LogFormat format : kLogFormats) {
+      const RunResult run = board.Run({"/B"}, "", {"VARNEX_LOG_FORMAT=" + std::string(SettingName(format))});
+      EXPECT_EQ(run.exit_code, 0) << log << " as " << SettingName(format) << ": " << run.err;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace varnex::testing
