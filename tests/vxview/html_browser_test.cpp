@@ -17,6 +17,7 @@
 #endif
 
 #include "../colorfile/test_sources.h"
+#include "common/missing_tool.h"
 #include "run_vxview.h"
 
 namespace varnex::testing {
@@ -117,8 +118,8 @@ class HtmlInChromium : public ::testing::Test {
   void SetUp() override {
     chromium_ = FindChromium();
     if (chromium_.empty()) {
-      GTEST_SKIP() << "Chromium is not installed, so the HTML page is not checked in a browser: "
-                      "run tools/test.sh as root (it installs it) or apt-get install chromium";
+      VARNEX_SKIP_WITHOUT_TOOL("Chromium is not installed, so the HTML page is not checked in a browser: "
+                               "run tools/test.sh as root (it installs it) or apt-get install chromium");
     }
     const std::string source = dir_.Write("VARNEX.BBS", SampleBoardDisplayFile());
     page_ = dir_.file("varnex.html");
@@ -162,7 +163,7 @@ TEST_F(HtmlInChromium, TextHoldsTheFigureLines) {
 // scroll bar's track runs across a screenshot.
 TEST_F(HtmlInChromium, ScreensFitTheWidthBesideAScrollBar) {
 #if !VXVIEW_HAVE_PNG
-  GTEST_SKIP() << "libpng (libpng-dev) was not found when the tests were built: the screenshot is not read";
+  VARNEX_SKIP_WITHOUT_TOOL("libpng (libpng-dev) was not found when the tests were built: the screenshot is not read");
 #else
   for (const int width : {360, 1000}) {
     const std::string png = dir_.file("bars-" + std::to_string(width) + ".png");
@@ -179,7 +180,7 @@ TEST_F(HtmlInChromium, ScreensFitTheWidthBesideAScrollBar) {
 
 TEST_F(HtmlInChromium, ScreenshotShowsTheBoxColours) {
 #if !VXVIEW_HAVE_PNG
-  GTEST_SKIP() << "libpng (libpng-dev) was not found when the tests were built: the screenshot is not read";
+  VARNEX_SKIP_WITHOUT_TOOL("libpng (libpng-dev) was not found when the tests were built: the screenshot is not read");
 #else
   // The DOS colours of the boxes: blue interiors, light green frames, the cyan page header,
   // the green section titles, yellow numbers.
