@@ -326,9 +326,11 @@ inline Pages DecodeText(std::string_view utf8) {
   return pages;
 }
 
-// HTML: every <pre class="screen"> block is a page, its lines the rows; a
-// <span class="fN bM"> gives its text foreground N and background M, with the class "k" the
-// blink bit; text outside spans is grey on black. The entities &amp; &lt; &gt; &quot;.
+// HTML: every <pre class="screen"> block is a page, its lines the rows (each row's element,
+// <span class="r">, ends with the line); a <span class="fN bM"> gives its text foreground N
+// and background M, with the class "k" the blink bit; text outside them is grey on black, and
+// the text of other elements (the drawn characters' <i>) is that of the span around them.
+// The entities &amp; &lt; &gt; &quot;.
 inline Pages DecodeHtml(std::string_view html) {
   Pages pages;
   pages.pages.clear();
