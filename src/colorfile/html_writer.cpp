@@ -207,20 +207,23 @@ std::string StyleSheet() {
       "--row:1.2em;--t:max(1px,.1em);--e:1px;--u:calc(var(--t) / 2);--v:linear-gradient(currentColor,currentColor);"
       "line-height:var(--row);display:grid;grid-auto-rows:var(--row);"
       "width:80ch;max-width:100%;overflow-x:auto;white-space:pre}\n"
-      ".r{height:var(--row)}\n"
+      ".r{height:var(--row);position:relative}\n"
       // Each row's spans fill the whole row, so that no gap shows between the rows' colours.
       ".r span{display:inline-block;height:var(--row);vertical-align:top}\n"
       // A drawn character keeps its place in the text but is not painted: background layers
-      // draw it, one cell (or, for a run, the cells its style gives) wide.
-      ".r i{display:inline-block;position:relative;width:1ch;height:var(--row);vertical-align:top;"
+      // draw it, one cell (or, for a run, --n cells) wide.
+      ".r i{display:inline-block;width:calc(var(--n,1) * 1ch);height:var(--row);vertical-align:top;"
       "font-style:normal;-webkit-text-fill-color:transparent}\n"
-      // The layers lie on a box that reaches --e (a device pixel or a little more) beyond the
-      // cell on every side; their places are measured from its middle, which is the cell's, so
-      // only the parts that run to an edge reach over it. A browser draws a layer's edge at a
-      // whole device pixel, so that two cells side by side or one above the other would leave a
-      // pixel between their lines; the parts overlap instead. Placed boxes are painted after
+      // The layers lie on a box placed by the cell's column (--c) in the row, so that a line's
+      // cells lie at the same place in every row, whatever widths the text before them sums
+      // to. The box reaches --e (a device pixel or a little more) beyond the cell on every
+      // side; the layers' places are measured from its middle, which is the cell's, so only
+      // the parts that run to an edge reach over it: a browser draws a layer's edge at a whole
+      // device pixel, so that two cells side by side or one above the other would leave a pixel
+      // between their lines, and the parts overlap instead. Placed boxes are painted after
       // every background, so the next row's colour does not cover the overlap.
-      ".r i::before{content:\"\";position:absolute;inset:calc(-1 * var(--e));background-repeat:no-repeat}\n"
+      ".r i::before{content:\"\";position:absolute;top:calc(-1 * var(--e));bottom:calc(-1 * var(--e));"
+      "left:calc(var(--c) * 1ch - var(--e));width:calc(var(--n,1) * 1ch + 2 * var(--e));background-repeat:no-repeat}\n"
       "@media (min-resolution:1.5dppx){.screen{--e:.67px}}\n"
       "@media (min-resolution:2dppx){.screen{--e:.5px}}\n"
       "@media (min-resolution:3dppx){.screen{--e:.34px}}\n"
@@ -274,6 +277,7 @@ class HtmlWriter final : public ScreenSink {
       for (; rows_pending_ > 0; --rows_pending_) out_.Write("<span class=\"r\"></span>\n");
       out_.Write("<span class=\"r\">");
       row_open_ = true;
+      column_ = 0;
     }
     if (span_attr_ != cell.attr) {
       CloseSpan();
@@ -287,11 +291,14 @@ class HtmlWriter final : public ScreenSink {
       } else {
         CloseDrawn();
         drawn_ = code;
+        drawn_column_ = column_;
         drawn_cells_ = 1;
       }
       AppendEscaped(Cp437Glyph(code), drawn_text_);
+      ++column_;
       return;
     }
+    ++column_;
     CloseDrawn();
     piece_.clear();
     AppendEscaped(Cp437Glyph(code), piece_);
@@ -312,9 +319,9 @@ class HtmlWriter final : public ScreenSink {
   // A drawn character, or a run of one, as its element.
   void CloseDrawn() {
     if (!drawn_) return;
-    std::string element = "<i class=\"x" + std::to_string(*drawn_) + "\"";
-    if (drawn_cells_ > 1) element += " style=\"width:" + std::to_string(drawn_cells_) + "ch\"";
-    element += ">" + drawn_text_ + "</i>";
+    std::string element = "<i class=\"x" + std::to_string(*drawn_) + "\" style=\"--c:" + std::to_string(drawn_column_);
+    if (drawn_cells_ > 1) element += ";--n:" + std::to_string(drawn_cells_);
+    element += "\">" + drawn_text_ + "</i>";
     out_.Write(element);
     drawn_.reset();
     drawn_text_.clear();
@@ -342,8 +349,9 @@ class HtmlWriter final : public ScreenSink {
   bool row_open_ = false;
   long rows_pending_ = 0;  // row breaks since the last cell
   std::optional<TextAttr> span_attr_;
+  int column_ = 0;                      // of the next cell in the row, from 0
   std::optional<unsigned char> drawn_;  // the drawn character of the open run
-  int drawn_cells_ = 0;
+  int drawn_column_ = 0, drawn_cells_ = 0;
   std::string drawn_text_;
   std::string piece_;
   std::array<std::string, 256> span_tags_;  // the opening tag for each attribute

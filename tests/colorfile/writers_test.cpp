@@ -139,11 +139,11 @@ TEST(Writers, HtmlPage) {
   EXPECT_NE(html.find(".b1{background:#0000aa}"), std::string::npos);
   // The empty page before the first clear has no block; the two others have one each, the
   // first with its empty first row. A row is one element; a box-drawing character is drawn
-  // (its own element), a run of a horizontal line as one piece of its width.
+  // (its own element, with its column), a run of a horizontal line as one piece of its width.
   EXPECT_NE(html.find("<pre class=\"screen\"><span class=\"r\"></span>\n<span class=\"r\"><span class=\"f10 b1\">"
-                      "<i class=\"x201\">\xE2\x95\x94</i>&lt;&amp;&gt;<i class=\"x205\" style=\"width:3ch\">"
-                      "\xE2\x95\x90\xE2\x95\x90\xE2\x95\x90</i><i class=\"x186\">\xE2\x95\x91</i><i class=\"x186\">"
-                      "\xE2\x95\x91</i></span></span>\n</pre>\n"),
+                      "<i class=\"x201\" style=\"--c:0\">\xE2\x95\x94</i>&lt;&amp;&gt;<i class=\"x205\" style=\"--c:4;--n:3\">"
+                      "\xE2\x95\x90\xE2\x95\x90\xE2\x95\x90</i><i class=\"x186\" style=\"--c:7\">\xE2\x95\x91</i>"
+                      "<i class=\"x186\" style=\"--c:8\">\xE2\x95\x91</i></span></span>\n</pre>\n"),
             std::string::npos);
   EXPECT_NE(html.find("<pre class=\"screen\"><span class=\"r\"><span class=\"f14 b1 k\">x</span></span>\n</pre>\n"),
             std::string::npos);
