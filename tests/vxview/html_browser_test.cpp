@@ -419,7 +419,7 @@ std::vector<std::string> Seams(const Image& image) {
 // screens.
 TEST_F(HtmlInChromium, BoxesShowNoSeamsAtAnySize) {
 #if !VXVIEW_HAVE_PNG
-  GTEST_SKIP() << "libpng (libpng-dev) was not found when the tests were built: the screenshot is not read";
+  VARNEX_SKIP_WITHOUT_TOOL("libpng (libpng-dev) was not found when the tests were built: the screenshot is not read");
 #else
   struct Shot {
     int width;
