@@ -29,7 +29,7 @@ class HeldMessages final : public ScanSink {
  public:
   // More than this and the chunk is scanned again in order instead, so that a log full of
   // malformed counts cannot fill the memory with them.
-  static constexpr std::size_t kMaxBytes = 64 * 1024;
+  static constexpr std::size_t kMaxBytes = kMaxHeldMessageBytes;
 
   void MalformedCount(std::string_view word) override {
     if (text_.size() + word.size() > kMaxBytes) {

@@ -1,6 +1,7 @@
 #pragma once
 // The scan of the mail processor's log into sessions and counts.
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -57,6 +58,11 @@ struct ScanPlan {
 };
 
 inline constexpr unsigned kMaxScanThreads = 16;
+
+// The most bytes of malformed counts a chunk of the chunked scan holds until its turn to be
+// passed on comes; a chunk with more is scanned again in order by the calling thread, so that
+// a log full of them cannot fill the memory.
+inline constexpr std::size_t kMaxHeldMessageBytes = 64 * 1024;
 
 // The plan ScanLog takes for a log of this many bytes still to read: a thread for each core
 // the process may run on (at most kMaxScanThreads), none for a log too small to gain by them.

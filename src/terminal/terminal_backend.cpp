@@ -23,7 +23,7 @@ bool ColoursWanted(const char* no_color, const char* term) {
   return term == nullptr || std::strcmp(term, "dumb") != 0;
 }
 
-TerminalBackend::TerminalBackend(int out_fd, std::unique_ptr<KeyInput> keys, bool colours)
+TerminalBackend::TerminalBackend(int out_fd, std::unique_ptr<KeyInput> keys, bool colours, NarrowTerminal narrow)
     : out_fd_(out_fd),
       rows_(25),
       colours_(colours),
@@ -33,7 +33,7 @@ TerminalBackend::TerminalBackend(int out_fd, std::unique_ptr<KeyInput> keys, boo
   winsize size{};
   // A terminal that does not tell its size is taken as the standard 80 by 25.
   if (::ioctl(out_fd_, TIOCGWINSZ, &size) == 0 && size.ws_col != 0 && size.ws_row != 0) {
-    rows_ = UsableRows(size.ws_col, size.ws_row);
+    rows_ = narrow == NarrowTerminal::kClipped ? size.ws_row : UsableRows(size.ws_col, size.ws_row);
     renderer_.SetTerminalSize(size.ws_col, size.ws_row);
   } else {
     renderer_.SetTerminalSize(Screen::kColumns, rows_);

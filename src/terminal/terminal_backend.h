@@ -26,10 +26,16 @@ int UsableRows(int terminal_columns, int terminal_rows);
 // the screen is a monochrome display: the same cells, no colours.
 bool ColoursWanted(const char* no_color, const char* term);
 
+// What a terminal narrower than the screen is given: no rows, so that the program's messages
+// go out as plain lines (VARNEX, whose windows need the whole width), or the screen's columns
+// that fit, the others clipped, as after a resize (a viewer of the screen's cells).
+enum class NarrowTerminal { kPlainLines, kClipped };
+
 class TerminalBackend : public ConsoleBackend {
  public:
   // Reads the terminal's size from out_fd (again whenever it changes).
-  TerminalBackend(int out_fd, std::unique_ptr<KeyInput> keys, bool colours = true);
+  TerminalBackend(int out_fd, std::unique_ptr<KeyInput> keys, bool colours = true,
+                  NarrowTerminal narrow = NarrowTerminal::kPlainLines);
   ~TerminalBackend() override;
   TerminalBackend(const TerminalBackend&) = delete;
   TerminalBackend& operator=(const TerminalBackend&) = delete;

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -122,7 +123,11 @@ int View(const Input& input) {
   // Ctrl-C is the viewer's break: the console ends it with 130 and gives the terminal back.
   InstallSignalHandlers(InterruptAction::kBreak);
   UniqueFd tty;
-  auto backend = std::make_unique<TerminalBackend>(STDOUT_FILENO, ViewerKeys(input, tty));
+  // A terminal smaller than 80 by 25 shows the screen's top left part that fits, and the
+  // viewer waits after each of its screenfuls; NO_COLOR and TERM=dumb make it monochrome, as
+  // for VARNEX.
+  const bool colours = ColoursWanted(std::getenv("NO_COLOR"), std::getenv("TERM"));
+  auto backend = std::make_unique<TerminalBackend>(STDOUT_FILENO, ViewerKeys(input, tty), colours, NarrowTerminal::kClipped);
   int exit_code = kExitDone;
   try {
     // The console gives the terminal back when it goes, before a message is printed.
@@ -140,11 +145,11 @@ int View(const Input& input) {
   return exit_code;
 }
 
-// A terminal of fewer than 80 columns cannot show the screen (no rows are usable).
+// A terminal of one row cannot show a screenful beside the prompt of a wait.
 bool TerminalFitsScreen() {
   winsize size{};
   if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) return true;
-  return UsableRows(size.ws_col, size.ws_row) >= 2;
+  return size.ws_row >= 2;
 }
 
 }  // namespace

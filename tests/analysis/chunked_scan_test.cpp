@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <chrono>
 #include <cstring>
 #include <optional>
@@ -35,6 +36,7 @@ using testing::Differences;
 using testing::InOrder;
 using testing::ScanBytes;
 using testing::ScanOutcome;
+using testing::ScanReader;
 using testing::ScanStart;
 
 // Counters that did not start at 0: a session count of -2 passes 1 at the third session.
@@ -117,6 +119,65 @@ TEST(ChunkedScan, ChunksFullOfMalformedCounts) {
   EXPECT_EQ(reference.areas[0], 6000);
   for (unsigned threads : {1u, 2u, 7u}) {
     EXPECT_EQ(Differences(reference, ScanBytes(log, Chunked(threads, 300000, 4096), 4096)), "") << threads;
+  }
+}
+
+// A byte source that counts the bytes read from it (by any thread).
+class CountedBytes final : public ByteSource {
+ public:
+  explicit CountedBytes(std::string_view bytes) : bytes_(bytes) {}
+  ByteRead ReadAt(std::uint64_t offset, char* into, std::size_t size) override {
+    const ByteRead got = bytes_.ReadAt(offset, into, size);
+    read += got.bytes;
+    return got;
+  }
+  std::optional<std::uint64_t> Size() override { return bytes_.Size(); }
+  std::atomic<std::uint64_t> read = 0;
+
+ private:
+  testing::MemoryBytes bytes_;
+};
+
+// A chunk holds its malformed counts for the fold up to kMaxHeldMessageBytes of them; a chunk
+// with more is scanned again in order, so that what a log full of them holds at once stays
+// bounded. Seen in the bytes read: chunks of under half the bound's messages are read once,
+// chunks of twice the bound's twice; the outcome is the same either way.
+TEST(ChunkedScan, MalformedCountsHeldPerChunkUpToTheBound) {
+  const std::string word = "x" + std::string(31, 'z');  // 32 bytes of message per line
+  const std::string line = "Msg " + word + " DUPLICATE\r\n";
+  std::string log = "START TIME 1 03/01/1991\r\n";
+  const std::size_t lines = 8 * kMaxHeldMessageBytes / word.size();  // eight bounds' worth
+  for (std::size_t i = 0; i < lines; ++i) log += line;
+  const ScanOutcome reference = ScanBytes(log, InOrder(), TextFileReader::kBlockSize);
+  std::size_t shown = 0;
+  for (std::size_t at = 0; (at = reference.console.find(word, at)) != std::string::npos; at += word.size()) ++shown;
+  ASSERT_EQ(shown, lines) << "one malformed count a line";
+
+  const std::size_t lines_per_bound = kMaxHeldMessageBytes / word.size();
+  struct Case {
+    std::uint64_t chunk_bytes;
+    bool read_twice;
+  };
+  const Case cases[] = {
+      {lines_per_bound / 2 * line.size(), false},
+      {lines_per_bound * 2 * line.size(), true},
+  };
+  for (const Case& c : cases) {
+    for (unsigned threads : {1u, 4u}) {
+      SCOPED_TRACE(::testing::Message() << threads << " threads, chunks of " << c.chunk_bytes << " bytes");
+      CountedBytes bytes(log);
+      TextFileReader reader(bytes, "SR.LOG", 4096);
+      const ScanPlan plan = Chunked(threads, c.chunk_bytes, 4096);
+      const ScanOutcome chunked = ScanReader(reader, &plan, {});
+      EXPECT_EQ(Differences(reference, chunked), "");
+      const double reads = static_cast<double>(bytes.read.load()) / static_cast<double>(log.size());
+      std::printf("%u threads, chunks of %llu bytes: the log read %.2f times\n", threads, static_cast<unsigned long long>(c.chunk_bytes), reads);
+      if (c.read_twice) {
+        EXPECT_GT(reads, 1.9);
+      } else {
+        EXPECT_LT(reads, 1.5);  // and a little more where each chunk's first line is looked for
+      }
+    }
   }
 }
 

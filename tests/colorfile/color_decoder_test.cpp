@@ -1,12 +1,19 @@
 #include "colorfile/color_decoder.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
 
 #include "common/scratch_dir.h"
 #include "files/io_error.h"
@@ -117,6 +124,56 @@ TEST(ColorDecoder, ReadsAStreamAndReportsReadFailures) {
     EXPECT_EQ(failure.file(), "the board");
   }
   ::close(dir_fd);
+}
+
+void CountSignal(int) {}
+
+// The state letter of a thread of this process ('S' while it sleeps in a read).
+char ThreadState(pid_t tid) {
+  std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const std::size_t close = text.rfind(')');
+  return close == std::string::npos || close + 2 >= text.size() ? '\0' : text[close + 2];
+}
+
+// A signal that interrupts the read (its handler installed without SA_RESTART, as Ctrl-C's
+// in the viewer is) is no read failure: the read goes on and the stream is read whole.
+TEST(ColorDecoder, SignalDuringAReadIsNoFailure) {
+  struct sigaction action {}, previous {};
+  action.sa_handler = CountSignal;
+  sigemptyset(&action.sa_mask);
+  ASSERT_EQ(::sigaction(SIGUSR1, &action, &previous), 0);
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  const pthread_t reader = ::pthread_self();
+  const pid_t reader_tid = static_cast<pid_t>(::syscall(SYS_gettid));
+  int interrupted = 0;
+  std::thread interrupter([&] {
+    // Each signal comes while the reader sleeps in its read of the empty pipe.
+    for (int i = 0; i < 5; ++i) {
+      const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (ThreadState(reader_tid) != 'S' && std::chrono::steady_clock::now() < give_up) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      if (::pthread_kill(reader, SIGUSR1) == 0) ++interrupted;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const std::string_view bytes = "@1F@late\r\n";
+    EXPECT_EQ(::write(fds[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    ::close(fds[1]);
+  });
+  Trace trace;
+  try {
+    ReadColorStream(fds[0], "standard input", trace);
+  } catch (const IoError& failure) {
+    ADD_FAILURE() << "a read failure: " << failure.what();
+  }
+  interrupter.join();
+  ::close(fds[0]);
+  ::sigaction(SIGUSR1, &previous, nullptr);
+  EXPECT_EQ(interrupted, 5);
+  EXPECT_EQ(trace.text, "[1F]late|$");
 }
 
 }  // namespace

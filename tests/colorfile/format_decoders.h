@@ -287,23 +287,25 @@ inline Pages DecodePcboard(std::string_view bytes) {
   return terminal.pages;
 }
 
-// The code page 437 code of each UTF-8 character of a text; a character the code page lacks
-// becomes code 0 (which no test source holds), so that it shows as a difference.
-inline void Utf8Characters(std::string_view utf8, const std::function<void(char)>& each) {
+// The code page 437 code of each UTF-8 character of a text, and whether it is a control byte
+// of the text itself (LF, form feed) rather than a glyph (the glyphs of codes 1-31 are
+// characters beyond ASCII); a character the code page lacks becomes code 0 (which no test
+// source holds), so that it shows as a difference.
+inline void Utf8Characters(std::string_view utf8, const std::function<void(char, bool)>& each) {
   for (std::size_t i = 0; i < utf8.size();) {
     const unsigned char lead = static_cast<unsigned char>(utf8[i]);
     const int length = lead < 0x80 ? 1 : Utf8SequenceLength(lead);
     if (length == 0 || i + static_cast<std::size_t>(length) > utf8.size()) {
-      each('\0');
+      each('\0', false);
       ++i;
       continue;
     }
     if (length == 1) {
-      each(static_cast<char>(lead));
+      each(static_cast<char>(lead), lead < 0x20);
     } else {
       const std::optional<char32_t> point = DecodeUtf8Sequence(utf8.substr(i, static_cast<std::size_t>(length)));
       const std::optional<unsigned char> code = point ? CodePointToCp437(*point) : std::nullopt;
-      each(code ? static_cast<char>(*code) : '\0');
+      each(code ? static_cast<char>(*code) : '\0', false);
     }
     i += static_cast<std::size_t>(length);
   }
@@ -312,10 +314,10 @@ inline void Utf8Characters(std::string_view utf8, const std::function<void(char)
 // Text: UTF-8, LF a new row, form feed a new page.
 inline Pages DecodeText(std::string_view utf8) {
   Pages pages;
-  Utf8Characters(utf8, [&](char c) {
-    if (c == '\n') {
+  Utf8Characters(utf8, [&](char c, bool control) {
+    if (control && c == '\n') {
       pages.NewRow();
-    } else if (c == '\f') {
+    } else if (control && c == '\f') {
       pages.NewPage();
     } else {
       pages.Put(Cell{c, kStartAttribute});
@@ -324,9 +326,11 @@ inline Pages DecodeText(std::string_view utf8) {
   return pages;
 }
 
-// HTML: every <pre class="screen"> block is a page, its lines the rows; a
-// <span class="fN bM"> gives its text foreground N and background M, with the class "k" the
-// blink bit; text outside spans is grey on black. The entities &amp; &lt; &gt; &quot;.
+// HTML: every <pre class="screen"> block is a page, its lines the rows (each row's element,
+// <span class="r">, ends with the line); a <span class="fN bM"> gives its text foreground N
+// and background M, with the class "k" the blink bit; text outside them is grey on black, and
+// the text of other elements (the drawn characters' <i>) is that of the span around them.
+// The entities &amp; &lt; &gt; &quot;.
 inline Pages DecodeHtml(std::string_view html) {
   Pages pages;
   pages.pages.clear();
@@ -340,8 +344,8 @@ inline Pages DecodeHtml(std::string_view html) {
     TextAttr attr = kStartAttribute;
     std::string text;
     const auto flush = [&] {
-      Utf8Characters(text, [&](char c) {
-        if (c == '\n') {
+      Utf8Characters(text, [&](char c, bool control) {
+        if (control && c == '\n') {
           pages.NewRow();
         } else {
           pages.Put(Cell{c, attr});

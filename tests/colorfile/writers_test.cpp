@@ -125,7 +125,7 @@ TEST(Writers, HtmlTitle) {
 TEST(Writers, HtmlPage) {
   WriterOptions options;
   options.title = "Heron <Point> & \"friends\"";
-  const std::string html = Convert("@CLS@\r\n@1A@\xC9<&>@0F@\r\n@CLS@@9E@x@PAUSE@", OutputFormat::kHtml, options);
+  const std::string html = Convert("@CLS@\r\n@1A@\xC9<&>\xCD\xCD\xCD\xBA\xBA@0F@\r\n@CLS@@9E@x@PAUSE@", OutputFormat::kHtml, options);
   EXPECT_TRUE(html.starts_with("<!DOCTYPE html>\n"));
   EXPECT_NE(html.find("<meta charset=\"utf-8\">"), std::string::npos);
   EXPECT_NE(html.find("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"), std::string::npos);
@@ -138,10 +138,19 @@ TEST(Writers, HtmlPage) {
   EXPECT_NE(html.find(".f14{color:#ffff55}"), std::string::npos);
   EXPECT_NE(html.find(".b1{background:#0000aa}"), std::string::npos);
   // The empty page before the first clear has no block; the two others have one each, the
-  // first with its empty first row.
-  EXPECT_NE(html.find("<pre class=\"screen\">\n<span class=\"f10 b1\">\xE2\x95\x94&lt;&amp;&gt;</span></pre>\n"),
+  // first with its empty first row. A row is one element; a box-drawing character is drawn
+  // (its own element, with its column), a run of a horizontal line as one piece of its width.
+  EXPECT_NE(html.find("<pre class=\"screen\"><span class=\"r\"></span>\n<span class=\"r\"><span class=\"f10 b1\">"
+                      "<i class=\"x201\" style=\"--c:0\">\xE2\x95\x94</i>&lt;&amp;&gt;<i class=\"x205\" style=\"--c:4;--n:3\">"
+                      "\xE2\x95\x90\xE2\x95\x90\xE2\x95\x90</i><i class=\"x186\" style=\"--c:7\">\xE2\x95\x91</i>"
+                      "<i class=\"x186\" style=\"--c:8\">\xE2\x95\x91</i></span></span>\n</pre>\n"),
             std::string::npos);
-  EXPECT_NE(html.find("<pre class=\"screen\"><span class=\"f14 b1 k\">x</span></pre>\n"), std::string::npos);
+  EXPECT_NE(html.find("<pre class=\"screen\"><span class=\"r\"><span class=\"f14 b1 k\">x</span></span>\n</pre>\n"),
+            std::string::npos);
+  // Each drawn character has its drawing.
+  for (int code = 0xB3; code <= 0xDF; ++code) {
+    EXPECT_NE(html.find(".x" + std::to_string(code) + "::before{background:var(--v)"), std::string::npos) << code;
+  }
   std::size_t blocks = 0;
   for (std::size_t at = 0; (at = html.find("<pre", at)) != std::string::npos; ++at) ++blocks;
   EXPECT_EQ(blocks, 2u);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "common/missing_tool.h"
 #include "run_vxview.h"
 
 namespace varnex::testing {
@@ -46,7 +47,7 @@ TEST(Install, PutsEachPartInItsPlace) {
 }
 
 TEST(Install, ManPagesFormatWithoutWarnings) {
-  if (Shell("command -v man >/dev/null 2>&1") != 0) GTEST_SKIP() << "man is not installed (apt-get install man-db)";
+  if (Shell("command -v man >/dev/null 2>&1") != 0) VARNEX_SKIP_WITHOUT_TOOL("man is not installed (apt-get install man-db)");
   ScratchDir dir;
   for (const char* page : {"VARNEX.1", "vxview.1"}) {
     const std::string source = std::string(VARNEX_SOURCE_ROOT) + "/man/" + page;
