@@ -24,6 +24,7 @@ LogFormat DetectLogFormat(std::string_view head) {
   const std::span<const ProcessorFormat* const> formats = ProcessorFormats();
   std::array<std::size_t, kLogFormats.size()> matches{};
   std::size_t lines = 0;  // non-empty lines counted for the patterns
+  const ProcessorFormat* marked = nullptr;  // the format of the first strong marker
   std::size_t pos = 0;
   while (pos < head.size()) {
     std::size_t end = pos;
@@ -31,14 +32,17 @@ LogFormat DetectLogFormat(std::string_view head) {
     const std::string_view line = head.substr(pos, std::min(end - pos, kMaxText));
     pos = end + (end < head.size() && head[end] == '\r' && end + 1 < head.size() && head[end + 1] == '\n' ? 2 : 1);
     if (line.empty()) continue;
+    // No other processor's line begins with START TIME: wherever one stands, the log is
+    // Sorrel's, whatever lines that look like another's stand before it.
     if (IsSorrelStart(line)) return LogFormat::kSorrel;
     for (const ProcessorFormat* format : formats)
-      if (format->strong_marker(line)) return format->format;
+      if (marked == nullptr && format->strong_marker(line)) marked = format;
     if (lines < kDetectionLines) {
       ++lines;
       for (std::size_t i = 0; i < formats.size(); ++i) matches[i] += formats[i]->line_pattern(line) ? 1 : 0;
     }
   }
+  if (marked != nullptr) return marked->format;
   for (std::size_t i = 0; i < formats.size(); ++i)
     if (matches[i] * 2 > lines) return formats[i]->format;
   return LogFormat::kSorrel;

@@ -123,6 +123,7 @@ TEST(LogDetection, SorrelLogsStaySorrel) {
       {"empty lines", "\r\n\r\n\n\r"},
       {"noise", "\x01\x02\xff garbage \x80\x81\r\nmore\tnoise\r\n" + std::string(300, 'x')},
       {"a line that looks like hpt's before START TIME", hpt_line + sorrel},
+      {"hpt's run header before START TIME", hpt_header + sorrel},
       {"hpt's run header after START TIME", "START TIME 04:30 03/01/1993\r\n" + hpt_header + sorrel},
       {"START TIME in other letters", "start Time 04:30 03/01/1993\r\n" + hpt_header},
       {"START TIME at the 50th line", Repeated("1 05:51:06  Start", 49, "\r\n") + "START TIME 04:30\r\n" + hpt_header},
@@ -138,8 +139,8 @@ TEST(LogDetection, SorrelLogsStaySorrel) {
   // The same START TIME line test as the Sorrel scan's: the first ten characters in capitals,
   // with codes of 128 and more through the capitals mapping (here a into A).
   EXPECT_EQ(DetectLogFormat("ST\x83RT TIME 04:30\r\n" + hpt_header), LogFormat::kSorrel);
-  // Without the START TIME line, that header decides.
-  EXPECT_EQ(DetectLogFormat(hpt_header + sorrel), LogFormat::kHpt);
+  // Without a START TIME line, that header decides.
+  EXPECT_EQ(DetectLogFormat(hpt_header + "Sorrel 1.0 started\r\n"), LogFormat::kHpt);
 }
 
 // No processor's marker or line pattern takes another processor's lines.
