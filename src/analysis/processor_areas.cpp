@@ -20,33 +20,35 @@ std::uint64_t Capitals(std::uint64_t x) {
   return x ^ (small >> 2);
 }
 
+// The k (0 to 8) bytes at p as the low bytes of a word, the others zero, loaded straight from
+// the tag: two loads that may overlap (the bytes they share are the same). (Copying the tag
+// into a cleared buffer and loading words from it made the processor wait for the stores.)
+std::uint64_t LoadUpTo8(const char* p, std::size_t k) {
+  if (k == 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+  }
+  if (k >= 4) {
+    std::uint32_t a, b;
+    std::memcpy(&a, p, 4);
+    std::memcpy(&b, p + k - 4, 4);
+    return a | static_cast<std::uint64_t>(b) << (8 * (k - 4));
+  }
+  if (k >= 2) {
+    std::uint16_t a, b;
+    std::memcpy(&a, p, 2);
+    std::memcpy(&b, p + k - 2, 2);
+    return a | static_cast<std::uint64_t>(b) << (8 * (k - 2));
+  }
+  return k == 1 ? static_cast<unsigned char>(*p) : 0;
+}
+
 }  // namespace
 
 AreaKey::AreaKey(std::string_view tag) : size(static_cast<std::uint32_t>(std::min(tag.size(), kLength))) {
-  unsigned char bytes[32] = {};
-  if (size != 0) std::memcpy(bytes, tag.data(), size);
-  std::memcpy(words.data(), bytes, sizeof bytes);
-  for (std::uint64_t& word : words) word = Capitals(word);
-}
-
-// The table takes its buckets from the hash's top bits, where every bit of the key has an
-// effect (tags often differ only in their last characters).
-std::uint64_t AreaKey::Hash() const {
-  std::uint64_t h = (words[0] + size) * 0x9E3779B97F4A7C15u;
-  h = (h ^ (h >> 32) ^ words[1]) * 0xC2B2AE3D27D4EB4Fu;
-  h = (h ^ (h >> 32) ^ words[2]) * 0x9E3779B97F4A7C15u;
-  h = (h ^ (h >> 32) ^ words[3]) * 0xC2B2AE3D27D4EB4Fu;
-  return h;
-}
-
-std::uint32_t AreaKeyTable::Find(const AreaKey& key) const {
-  if (entries_.empty()) return kNone;
-  const std::size_t mask = entries_.size() - 1;
-  for (std::size_t i = key.Hash() >> shift_;; i = (i + 1) & mask) {
-    const Entry& entry = entries_[i];
-    if (entry.value == kNone) return kNone;
-    if (entry.key == key) return entry.value;
-  }
+  for (std::size_t i = 0, at = 0; at < size; ++i, at += 8)
+    words[i] = Capitals(LoadUpTo8(tag.data() + at, std::min<std::size_t>(8, size - at)));
 }
 
 void AreaKeyTable::Insert(const AreaKey& key, std::uint32_t value) {

@@ -30,7 +30,13 @@ struct AreaKey {
     return ((words[0] ^ other.words[0]) | (words[1] ^ other.words[1]) | (words[2] ^ other.words[2]) |
             (words[3] ^ other.words[3]) | (size ^ other.size)) == 0;
   }
-  std::uint64_t Hash() const;
+  // The table takes its buckets from the hash's top bits, where every bit of every word has
+  // an effect (tags often differ only in their last characters); the four products are
+  // independent of each other.
+  std::uint64_t Hash() const {
+    return (words[0] * 0x9E3779B97F4A7C15u) ^ (words[1] * 0xC2B2AE3D27D4EB4Fu) ^
+           (words[2] * 0x165667B19E3779F9u) ^ ((words[3] ^ size) * 0xD6E8FEB86659FD93u);
+  }
 
   std::array<std::uint64_t, 4> words{};
   std::uint32_t size = 0;
@@ -40,7 +46,15 @@ struct AreaKey {
 class AreaKeyTable {
  public:
   static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
-  std::uint32_t Find(const AreaKey& key) const;
+  std::uint32_t Find(const AreaKey& key) const {
+    if (entries_.empty()) return kNone;
+    const std::size_t mask = entries_.size() - 1;
+    for (std::size_t i = key.Hash() >> shift_;; i = (i + 1) & mask) {
+      const Entry& entry = entries_[i];
+      if (entry.value == kNone) return kNone;
+      if (entry.key == key) return entry.value;
+    }
+  }
   void Insert(const AreaKey& key, std::uint32_t value);  // a key not in the table
   void Clear();
 
