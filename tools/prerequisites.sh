@@ -1,13 +1,16 @@
-# Sourced by the build scripts: makes sure the compiler, CMake and GoogleTest are there.
-# As root, missing packages are installed with apt-get; otherwise the script says what to
-# install and stops.
+# Sourced by the build scripts: makes sure the compiler, CMake and (for the test suite)
+# GoogleTest are there. As root, missing packages are installed with apt-get; otherwise the
+# script says what to install and stops.
 
+# The compiler and the build tools; with the argument "tests", GoogleTest too.
 varnex_need_packages() {
   missing=""
   command -v g++ >/dev/null 2>&1 || missing="$missing g++"
   command -v cmake >/dev/null 2>&1 || missing="$missing cmake"
   command -v make >/dev/null 2>&1 || command -v ninja >/dev/null 2>&1 || missing="$missing make"
-  [ -f /usr/include/gtest/gtest.h ] || missing="$missing libgtest-dev"
+  if [ "${1:-}" = tests ]; then
+    [ -f /usr/include/gtest/gtest.h ] || missing="$missing libgtest-dev"
+  fi
   [ -z "$missing" ] && return 0
   if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
     echo "Installing:$missing"
