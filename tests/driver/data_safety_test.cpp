@@ -470,7 +470,7 @@ TEST(DataSafety, EndlessStandardInputInConstantMemory) {
   const pid_t pid = Start(board, {"/INIT"}, in[1], null.fd(), null.fd(), Pointers(env).data());
   ::close(in[1]);
   // Traced before the first byte is fed: it cannot have ended yet.
-  ASSERT_TRUE(TraceExit(pid));
+  EXPECT_TRUE(TraceExit(pid));
   std::thread feeder([fd = in[0]] {
     const std::string zeros(1 << 20, '\0');
     for (int i = 0; i < 512; ++i) {
