@@ -445,7 +445,11 @@ TEST(DataSafety, CtrlCDuringTheWaitForTheLock) {
   const auto start = std::chrono::steady_clock::now();
   const pid_t pid = Start(board, {"/B"}, null.fd(), out, out);
   ::close(out);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // into the wait
+  // Into the wait: the store makes its temporary copy beside VARNEX.EXE, then waits.
+  const std::string copy = ".VARNEX.EXE.new-" + std::to_string(pid) + "-0";
+  for (int i = 0; i < 500 && !board.Exists(copy); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(board.Exists(copy));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
   ::kill(pid, SIGINT);
   EXPECT_EQ(WaitForExit(pid), 130);
   const auto took = std::chrono::steady_clock::now() - start;
