@@ -1,14 +1,17 @@
-# Sourced by the build scripts: makes sure the compiler, CMake, GoogleTest and zlib are there.
-# As root, missing packages are installed with apt-get; otherwise the script says what to
-# install and stops.
+# Sourced by the build scripts: makes sure the compiler, CMake, zlib and (for the test suite)
+# GoogleTest are there. As root, missing packages are installed with apt-get; otherwise the
+# script says what to install and stops.
 
+# The compiler and the build tools; with the argument "tests", GoogleTest too.
 varnex_need_packages() {
   missing=""
   command -v g++ >/dev/null 2>&1 || missing="$missing g++"
   command -v cmake >/dev/null 2>&1 || missing="$missing cmake"
   command -v make >/dev/null 2>&1 || command -v ninja >/dev/null 2>&1 || missing="$missing make"
-  [ -f /usr/include/gtest/gtest.h ] || missing="$missing libgtest-dev"
   [ -f /usr/include/zlib.h ] || missing="$missing zlib1g-dev"
+  if [ "${1:-}" = tests ]; then
+    [ -f /usr/include/gtest/gtest.h ] || missing="$missing libgtest-dev"
+  fi
   [ -z "$missing" ] && return 0
   if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
     echo "Installing:$missing"
@@ -30,23 +33,25 @@ varnex_jobs() {
 }
 
 # Packages that some tests use and that skip themselves without them: Chromium opens the HTML
-# page vxview writes, libpng reads its screenshot, man formats the manual pages. As root they
-# are installed with apt-get; otherwise, or when the installation fails, the script says so and
-# the build goes on, unless VARNEX_REQUIRE_TEST_TOOLS is set (as continuous integration sets
-# it: there those tests fail without them), and then it stops.
+# page vxview writes, libpng reads its screenshot, man formats the manual pages,
+# systemd-analyze verifies the systemd units of examples/. As root they are installed with
+# apt-get; otherwise, or when the installation fails, the script says so and the build goes
+# on, unless VARNEX_REQUIRE_TEST_TOOLS is set (as continuous integration sets it: there those
+# tests fail without them), and then it stops.
 varnex_want_packages() {
   wanted=""
   command -v chromium >/dev/null 2>&1 || wanted="$wanted chromium"
   [ -f /usr/include/png.h ] || wanted="$wanted libpng-dev"
   command -v man >/dev/null 2>&1 || wanted="$wanted man-db"
+  command -v systemd-analyze >/dev/null 2>&1 || wanted="$wanted systemd"
   [ -z "$wanted" ] && return 0
   if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
-    echo "Installing for the browser and manual page tests:$wanted"
+    echo "Installing for the browser, manual page and systemd unit tests:$wanted"
     if apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q $wanted; then
       return 0
     fi
   fi
-  echo "The browser and manual page tests skip themselves without:$wanted"
+  echo "The browser, manual page and systemd unit tests skip themselves without:$wanted"
   echo "Install them with:  sudo apt-get install$wanted"
   if [ -n "${VARNEX_REQUIRE_TEST_TOOLS:-}" ] && [ "${VARNEX_REQUIRE_TEST_TOOLS}" != 0 ]; then
     echo "VARNEX_REQUIRE_TEST_TOOLS is set: those tests would fail."

@@ -5,7 +5,7 @@
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 . "$top/tools/prerequisites.sh"
-varnex_need_packages
+varnex_need_packages tests
 varnex_want_packages
 build="${VARNEX_BUILD_DIR:-$top/build}"
 cmake -S "$top" -B "$build" $(varnex_generator) -DVARNEX_WERROR="${VARNEX_WERROR:-OFF}" -DVARNEX_TESTS=ON ${VARNEX_CMAKE_ARGS:-} >/dev/null

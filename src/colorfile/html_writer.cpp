@@ -201,7 +201,9 @@ std::string StyleSheet() {
       // The rows lie one under the other as the grid's rows, each exactly --row tall, so two
       // rows meet without a line box between them. The line break after each row stays in
       // the text for browsers without style sheets; a grid lays out no text between its items.
-      ".screen{margin:0;padding:0;background:#000;color:#aaa;"
+      // The padding holds the drawn characters' overlap (--e, below) at the block's edges, so
+      // that it never makes the block scroll.
+      ".screen{margin:0;padding:var(--e);background:#000;color:#aaa;"
       "font-family:\"DejaVu Sans Mono\",\"Liberation Mono\",Menlo,Consolas,\"Courier New\",monospace;"
       "font-size:min(16px,calc((100vw - 16px) / 49));font-size:min(16px,calc(100cqi / 49));"
       "--row:1.2em;--t:max(1px,.1em);--e:1px;--u:calc(var(--t) / 2);--v:linear-gradient(currentColor,currentColor);"

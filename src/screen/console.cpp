@@ -305,6 +305,7 @@ std::optional<Key> Console::ReadKey() {
 }
 
 bool Console::WaitForInputOrKey(int fd) {
+  if (batch_) return true;  // no keyboard is looked at: the read waits
   Flush();
   CheckBreak();
   if (!pending_.empty()) return false;

@@ -76,7 +76,7 @@ class Console {
   // For a reader of another input (the descriptor fd) that must keep an eye on the keyboard
   // while that input is silent: presents the model, then waits until fd has bytes to read or
   // its end (true) or a key is waiting (false; ReadKey takes it). A Ctrl-Break that comes
-  // meanwhile ends the program here, as at a key read.
+  // meanwhile ends the program here, as at a key read. In batch mode: true at once.
   bool WaitForInputOrKey(int fd);
 
   void Flush();    // presents the model now

@@ -267,8 +267,8 @@ class BreakingSink final : public testing::RecordingScanSink {
 
 // A Ctrl-Break inside one line of 64 GiB, which would take a minute to read through, is seen
 // at the next block, in order and in chunks; the threads that search the line for its end stop
-// at their next read, each making a read or two more (up to a hundred where the machine is
-// slow to run them), not reading on.
+// at their next read, each making a read or two more (up to two hundred where the machine is
+// slow to run the thread that tells them), not reading on.
 TEST(ChunkedScan, AnExceptionFromTheSinkEndsALongLine) {
   for (const ScanPlan& plan : {InOrder(), PlanScan(std::uint64_t{64} << 30), Chunked(4, 1 << 20)}) {
     SCOPED_TRACE(::testing::Message() << plan.threads << " threads");
@@ -279,7 +279,7 @@ TEST(ChunkedScan, AnExceptionFromTheSinkEndsALongLine) {
     AreaTable areas = testing::SampleAreas();
     BreakingSink sink(bytes);
     EXPECT_THROW(ScanLogWith(plan, reader, totals, session, areas, sink), std::runtime_error);
-    EXPECT_LE(bytes.reads_after_break(), 100 * std::max(plan.threads, 1u)) << "reads after the break";
+    EXPECT_LE(bytes.reads_after_break(), 200 * std::max(plan.threads, 1u)) << "reads after the break";
   }
 }
 

@@ -445,7 +445,11 @@ TEST(DataSafety, CtrlCDuringTheWaitForTheLock) {
   const auto start = std::chrono::steady_clock::now();
   const pid_t pid = Start(board, {"/B"}, null.fd(), out, out);
   ::close(out);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // into the wait
+  // Into the wait: the store makes its temporary copy beside VARNEX.EXE, then waits.
+  const std::string copy = ".VARNEX.EXE.new-" + std::to_string(pid) + "-0";
+  for (int i = 0; i < 500 && !board.Exists(copy); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(board.Exists(copy));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
   ::kill(pid, SIGINT);
   EXPECT_EQ(WaitForExit(pid), 130);
   const auto took = std::chrono::steady_clock::now() - start;
@@ -470,7 +474,7 @@ TEST(DataSafety, EndlessStandardInputInConstantMemory) {
   const pid_t pid = Start(board, {"/INIT"}, in[1], null.fd(), null.fd(), Pointers(env).data());
   ::close(in[1]);
   // Traced before the first byte is fed: it cannot have ended yet.
-  ASSERT_TRUE(TraceExit(pid));
+  EXPECT_TRUE(TraceExit(pid));
   std::thread feeder([fd = in[0]] {
     const std::string zeros(1 << 20, '\0');
     for (int i = 0; i < 512; ++i) {

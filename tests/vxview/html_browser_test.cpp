@@ -92,21 +92,24 @@ ColourSpan Find(const Image& image, Rgb colour) {
   return span;
 }
 
-// The longest run, along one pixel row, of a single grey that is none of the 16 DOS colours:
-// a scroll bar's track. Glyph edges smoothed into other colours make only short runs, and the
-// edges of the boxes' lines, which may be long, are smoothed into the box's blue.
-int LongestForeignRun(const Image& image) {
+// The longest run, along one pixel row (or down one pixel column), of a single grey that is
+// none of the 16 DOS colours: a scroll bar's track. Glyph edges smoothed into other colours
+// make only short runs, and the edges of the boxes' lines, which may be long, are smoothed
+// into the box's blue.
+int LongestForeignRun(const Image& image, bool down = false) {
   static constexpr Rgb kDosColours[] = {
       {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA}, {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA},
       {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA}, {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
       {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF}};
   const auto same = [](Rgb a, Rgb b) { return a.r == b.r && a.g == b.g && a.b == b.b; };
   int longest = 0;
-  for (int y = 0; y < image.height; ++y) {
-    for (int x = 0; x < image.width;) {
-      const Rgb colour = image.at(x, y);
+  const int lines = down ? image.width : image.height, along = down ? image.height : image.width;
+  const auto at = [&](int line, int i) { return down ? image.at(line, i) : image.at(i, line); };
+  for (int y = 0; y < lines; ++y) {
+    for (int x = 0; x < along;) {
+      const Rgb colour = at(y, x);
       int end = x + 1;
-      while (end < image.width && same(image.at(end, y), colour)) ++end;
+      while (end < along && same(at(y, end), colour)) ++end;
       bool dos = false;
       for (const Rgb d : kDosColours) dos |= same(d, colour);
       const bool grey = colour.r == colour.g && colour.g == colour.b;
@@ -179,6 +182,30 @@ TEST_F(HtmlInChromium, ScreensFitTheWidthBesideAScrollBar) {
     Image image;
     ASSERT_TRUE(ReadPng(png, image)) << png;
     EXPECT_LT(LongestForeignRun(image), width / 2) << width << " px";
+  }
+#endif
+}
+
+// A box that fills the screen's width and ends on its last row: the drawn lines reach a
+// little beyond their cells, and still the block neither scrolls nor shows a scroll bar.
+TEST_F(HtmlInChromium, ABoxAtTheScreensEdgesMakesNoScrollBar) {
+#if !VXVIEW_HAVE_PNG
+  VARNEX_SKIP_WITHOUT_TOOL("libpng (libpng-dev) was not found when the tests were built: the screenshot is not read");
+#else
+  const std::string box = "@CLS@@1F@\xC9" + std::string(78, '\xCD') + "\xBB@1F@\xBA" + std::string(78, ' ') + "\xBA@1F@\xC8" +
+                          std::string(78, '\xCD') + "\xBC";
+  const std::string page = dir_.file("box.html");
+  const VxviewResult run = RunVxviewProgram({"--to", "html", "-o", page, dir_.Write("BOX.BBS", box)});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  for (const int width : {360, 1000}) {
+    const std::string png = dir_.file("box-" + std::to_string(width) + ".png");
+    // Tall enough for the page: the window itself needs no scroll bar.
+    const std::string action = "--window-size=" + std::to_string(width) + ",400 --screenshot='" + png + "'";
+    ASSERT_TRUE(RunChromium(chromium_, page, action, dir_.file("shot.out"), dir_, true)) << ReadFile(dir_.file("chromium.err"));
+    Image image;
+    ASSERT_TRUE(ReadPng(png, image)) << png;
+    EXPECT_LT(LongestForeignRun(image), 20) << width << " px";
+    EXPECT_LT(LongestForeignRun(image, true), 20) << width << " px";
   }
 #endif
 }

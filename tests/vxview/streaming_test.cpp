@@ -46,7 +46,10 @@ TracedEnd ConvertFromPipe(const char* format, const std::string& block, std::siz
   const int spawned = ::posix_spawn(&pid, VXVIEW_EXE, &actions, nullptr, Pointers(words).data(), Pointers(env).data());
   posix_spawn_file_actions_destroy(&actions);
   ::close(pipe_fds[0]);
-  if (spawned != 0) throw std::runtime_error("cannot start vxview");
+  if (spawned != 0) {
+    ::close(pipe_fds[1]);
+    throw std::runtime_error("cannot start vxview");
+  }
   // Traced before the first byte is fed: it cannot have ended yet.
   const bool traced = TraceExit(pid);
   std::thread writer([&] {
