@@ -42,4 +42,13 @@ FormatSetting ReadFormatSetting() {
   return {format.has_value(), format};
 }
 
+std::string FormatSettingUsage() {
+  std::string text = std::string(kLogFormatVariable) + " must be one of ";
+  for (const LogFormat format : kLogFormats) {
+    if (format != kLogFormats.front()) text += ", ";
+    text += SettingName(format);
+  }
+  return text + " (or empty)";
+}
+
 }  // namespace varnex

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace varnex {
@@ -35,5 +36,7 @@ struct FormatSetting {
   std::optional<LogFormat> format;
 };
 FormatSetting ReadFormatSetting();
+// The usage error's text: "VARNEX_LOG_FORMAT must be one of sorrel, hpt, ... (or empty)".
+std::string FormatSettingUsage();
 
 }  // namespace varnex

@@ -23,8 +23,7 @@ int main(int argc, char** argv) {
   // A format setting that names no format is a usage error, before anything is shown or counted.
   const varnex::FormatSetting format = varnex::ReadFormatSetting();
   if (!format.valid) {
-    std::fprintf(stderr, "VARNEX: %s must be one of sorrel, hpt, crashmail, sbbsecho, mutil, squish (or empty)\n",
-                 std::string(varnex::kLogFormatVariable).c_str());
+    std::fprintf(stderr, "VARNEX: %s\n", varnex::FormatSettingUsage().c_str());
     return 64;
   }
   std::vector<std::string> arguments;
