@@ -51,29 +51,31 @@ AreaKey::AreaKey(std::string_view tag) : size(static_cast<std::uint32_t>(std::mi
     words[i] = Capitals(LoadUpTo8(tag.data() + at, std::min<std::size_t>(8, size - at)));
 }
 
-void AreaKeyTable::Insert(const AreaKey& key, std::uint32_t value) {
-  if (2 * (used_ + 1) > entries_.size()) Grow();
-  const std::size_t mask = entries_.size() - 1;
-  std::size_t i = key.Hash() >> shift_;
-  while (entries_[i].value != kNone) i = (i + 1) & mask;
-  entries_[i].key = key;
-  entries_[i].value = value;
-  ++used_;
+std::uint32_t AreaKeyTable::Add(const AreaKey& key) {
+  const auto number = static_cast<std::uint32_t>(keys_.size());
+  keys_.push_back(key);
+  if (2 * keys_.size() > buckets_.size()) {
+    buckets_.assign(std::max<std::size_t>(16, buckets_.size() * 2), Bucket{});
+    shift_ = 64 - static_cast<unsigned>(std::countr_zero(buckets_.size()));
+    for (std::uint32_t n = 0; n < keys_.size(); ++n) Place(keys_[n], n);
+  } else {
+    Place(key, number);
+  }
+  return number;
 }
 
-void AreaKeyTable::Grow() {
-  std::vector<Entry> old = std::move(entries_);
-  entries_.assign(std::max<std::size_t>(16, old.size() * 2), Entry{});
-  shift_ = 64 - static_cast<unsigned>(std::countr_zero(entries_.size()));
-  used_ = 0;
-  for (const Entry& entry : old)
-    if (entry.value != kNone) Insert(entry.key, entry.value);
+void AreaKeyTable::Place(const AreaKey& key, std::uint32_t number) {
+  const std::uint64_t hash = key.Hash();
+  const std::size_t mask = buckets_.size() - 1;
+  std::size_t i = hash >> shift_;
+  while (buckets_[i].number != kNone) i = (i + 1) & mask;
+  buckets_[i] = Bucket{static_cast<std::uint32_t>(hash), number};
 }
 
 void AreaKeyTable::Clear() {
-  if (used_ == 0) return;
-  for (Entry& entry : entries_) entry.value = kNone;
-  used_ = 0;
+  if (keys_.empty()) return;
+  keys_.clear();
+  std::fill(buckets_.begin(), buckets_.end(), Bucket{});
 }
 
 void ProcessorAreaIndex::Build(const std::vector<std::string>& tags) {
@@ -81,16 +83,16 @@ void ProcessorAreaIndex::Build(const std::vector<std::string>& tags) {
   slots_ = tags.size();
   // Each key's slots, in slot order, gathered by key number.
   std::vector<std::uint32_t> key_of(tags.size());
-  std::uint32_t keys = 0;
   for (std::size_t i = 0; i < tags.size(); ++i) {
     const AreaKey key(tags[i]);
     std::uint32_t number = keys_.Find(key);
-    if (number == AreaKeyTable::kNone) keys_.Insert(key, number = keys++);
+    if (number == AreaKeyTable::kNone) number = keys_.Add(key);
     key_of[i] = number;
   }
+  const std::size_t keys = keys_.size();
   first_.assign(keys + 1, 0);
   for (const std::uint32_t number : key_of) ++first_[number + 1];
-  for (std::uint32_t k = 0; k < keys; ++k) first_[k + 1] += first_[k];
+  for (std::size_t k = 0; k < keys; ++k) first_[k + 1] += first_[k];
   slot_list_.assign(tags.size(), 0);
   std::vector<std::uint32_t> next(first_.begin(), first_.end() - 1);
   for (std::size_t i = 0; i < tags.size(); ++i) slot_list_[next[key_of[i]]++] = static_cast<std::uint32_t>(i);
@@ -117,7 +119,7 @@ void ProcessorAreaTally::AddNew(const AreaKey& key, std::string_view spelling, s
     return;
   }
   if (!makes_area) return;
-  new_index_.Insert(key, static_cast<std::uint32_t>(new_areas_.size()));
+  new_index_.Add(key);  // numbered as new_areas_ is
   new_areas_.push_back(NewArea{std::string(spelling), count});
 }
 

@@ -42,31 +42,37 @@ struct AreaKey {
   std::uint32_t size = 0;
 };
 
-// From keys to numbers given as they were inserted, open-addressed.
+// Keys numbered 0, 1, 2, ... in the order they were added, found through an open-addressed
+// table of small buckets (a check of the hash and the key's number: a hub's 1,500 areas fit
+// in 32 KiB), the keys themselves apart.
 class AreaKeyTable {
  public:
   static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
   std::uint32_t Find(const AreaKey& key) const {
-    if (entries_.empty()) return kNone;
-    const std::size_t mask = entries_.size() - 1;
-    for (std::size_t i = key.Hash() >> shift_;; i = (i + 1) & mask) {
-      const Entry& entry = entries_[i];
-      if (entry.value == kNone) return kNone;
-      if (entry.key == key) return entry.value;
+    if (buckets_.empty()) return kNone;
+    const std::uint64_t hash = key.Hash();
+    const auto check = static_cast<std::uint32_t>(hash);
+    const std::size_t mask = buckets_.size() - 1;
+    for (std::size_t i = hash >> shift_;; i = (i + 1) & mask) {
+      const Bucket bucket = buckets_[i];
+      if (bucket.number == kNone) return kNone;
+      if (bucket.check == check && keys_[bucket.number] == key) return bucket.number;
     }
   }
-  void Insert(const AreaKey& key, std::uint32_t value);  // a key not in the table
+  // A key not in the table: its number is the count of keys before it.
+  std::uint32_t Add(const AreaKey& key);
+  std::size_t size() const { return keys_.size(); }
   void Clear();
 
  private:
-  void Grow();
-  struct Entry {
-    AreaKey key{std::string_view()};
-    std::uint32_t value = kNone;
+  struct Bucket {
+    std::uint32_t check = 0;  // the hash's low bits
+    std::uint32_t number = kNone;
   };
-  std::vector<Entry> entries_;  // a power of two of them, at most half used
-  std::size_t used_ = 0;
-  unsigned shift_ = 64;  // the hash's top bits that number the buckets
+  void Place(const AreaKey& key, std::uint32_t number);
+  std::vector<Bucket> buckets_;  // a power of two of them, at most half used
+  std::vector<AreaKey> keys_;
+  unsigned shift_ = 64;  // the hash's top bits number the buckets
 };
 
 // From compared tags to the table's slots (0-based).
@@ -78,7 +84,7 @@ class ProcessorAreaIndex {
   std::size_t slots() const { return slots_; }
 
  private:
-  AreaKeyTable keys_;                       // a key to its number, in the order first defined
+  AreaKeyTable keys_;                       // the distinct keys, in the order first defined
   std::vector<std::uint32_t> first_;        // per key number: where its slots begin in slot_list_
   std::vector<std::uint32_t> slot_list_;    // the slots of key 0, then of key 1, ...
   std::size_t slots_ = 0;
