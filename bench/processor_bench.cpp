@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "analysis/area_lists.h"
 #include "analysis/area_table.h"
 #include "analysis/log_detection.h"
@@ -38,54 +39,12 @@
 namespace {
 
 using namespace varnex;
-using Clock = std::chrono::steady_clock;
+using namespace varnex::bench;
 
 class NullSink : public ScanSink {
  public:
   void MalformedCount(std::string_view) override {}
 };
-
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
-std::string Timed(const std::string& command, double& seconds) {
-  const auto start = Clock::now();
-  std::FILE* p = ::popen(command.c_str(), "r");
-  if (!p) std::exit(1);
-  char out[256] = {};
-  if (!std::fgets(out, sizeof out, p)) out[0] = 0;
-  while (std::fgetc(p) != EOF) {
-  }
-  ::pclose(p);
-  seconds = Seconds(Clock::now() - start);
-  out[std::strcspn(out, "\n")] = 0;
-  return out;
-}
-
-bool RunBatch(const std::string& dir, double& seconds, long& peak_kib) {
-  const std::string exe = dir + "/VARNEX.EXE";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-  char arg0[] = "VARNEX.EXE", arg1[] = "/B";
-  char* argv[] = {arg0, arg1, nullptr};
-  const auto start = Clock::now();
-  pid_t pid = 0;
-  if (posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, environ) != 0) return false;
-  int status = 0;
-  rusage usage{};
-  if (::wait4(pid, &status, 0, &usage) != pid) return false;
-  seconds = Seconds(Clock::now() - start);
-  posix_spawn_file_actions_destroy(&actions);
-  peak_kib = usage.ru_maxrss;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 std::string AreaTag(int i) {
   static const char* const kStems[] = {"FIDO.TEST", "NET_DEV", "SYSOP", "C_ECHO", "MODEM", "HAM", "ASTRO",

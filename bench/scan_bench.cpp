@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "analysis/area_table.h"
 #include "analysis/log_scanner.h"
 #include "analysis/wrap_add.h"
@@ -39,7 +40,7 @@
 namespace {
 
 using namespace varnex;
-using Clock = std::chrono::steady_clock;
+using namespace varnex::bench;
 
 // The scan's messages dropped: the generated log has no malformed counts.
 class NullSink : public ScanSink {
@@ -142,23 +143,6 @@ Expected WriteLog(const std::string& name, std::uint64_t target_bytes) {
   return e;
 }
 
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-// Runs a shell command, gives its first output line and how long it took.
-std::string Timed(const std::string& command, double& seconds) {
-  const auto start = Clock::now();
-  std::FILE* p = ::popen(command.c_str(), "r");
-  if (!p) std::exit(1);
-  char out[256] = {};
-  if (!std::fgets(out, sizeof out, p)) out[0] = 0;
-  while (std::fgetc(p) != EOF) {
-  }
-  ::pclose(p);
-  seconds = Seconds(Clock::now() - start);
-  out[std::strcspn(out, "\n")] = 0;
-  return out;
-}
-
 struct ScanResult {
   RunTotals totals;
   AreaTable areas;
@@ -180,34 +164,6 @@ ScanResult ScanOnce(const std::string& log_name, const std::string& areas_name, 
     ScanLog(log, r.totals, session, r.areas, sink);
   seconds = Seconds(Clock::now() - start);
   return r;
-}
-
-// One `VARNEX.EXE /B` process in dir, standard input and output on /dev/null; its peak
-// resident memory in KiB.
-bool RunBatch(const std::string& dir, double& seconds, long& peak_kib) {
-  const std::string exe = dir + "/VARNEX.EXE";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-  char arg0[] = "VARNEX.EXE", arg1[] = "/B";
-  char* argv[] = {arg0, arg1, nullptr};
-  const auto start = Clock::now();
-  pid_t pid = 0;
-  if (posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, environ) != 0) return false;
-  int status = 0;
-  rusage usage{};
-  if (::wait4(pid, &status, 0, &usage) != pid) return false;
-  seconds = Seconds(Clock::now() - start);
-  posix_spawn_file_actions_destroy(&actions);
-  peak_kib = usage.ru_maxrss;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
 // The line reading alone, the floor under the scan's time.

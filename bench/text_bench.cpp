@@ -22,19 +22,13 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "files/text_file.h"
 
 namespace {
 
 using namespace varnex;
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
+using namespace varnex::bench;
 
 // Lines of 20 to 99 characters of words, as a mail processor's log holds; the same lines in
 // both files. Gives the number of lines.
@@ -119,21 +113,6 @@ std::uint64_t ReadLineCount(const std::string& name, LineEnds ends) {
   } while (!reader.AtEnd());
   if (length == 0) std::exit(1);
   return lines;
-}
-
-// Runs a shell command, gives its first output line and how long it took.
-std::string Timed(const std::string& command, double& seconds) {
-  const auto start = Clock::now();
-  std::FILE* p = ::popen(command.c_str(), "r");
-  if (!p) std::exit(1);
-  char out[256] = {};
-  if (!std::fgets(out, sizeof out, p)) out[0] = 0;
-  while (std::fgetc(p) != EOF) {
-  }
-  ::pclose(p);
-  seconds = Seconds(Clock::now() - start);
-  out[std::strcspn(out, "\n")] = 0;
-  return out;
 }
 
 }  // namespace

@@ -13,12 +13,8 @@ namespace {
 
 using testing::Figures;
 using testing::JoinLines;
+using testing::LineCase;
 using testing::ReadLog;
-
-struct LineCase {
-  const char* line;
-  Figures figures;
-};
 
 TEST(CrashMailLog, LinesAndTheirFigures) {
   const LineCase cases[] = {

@@ -96,6 +96,12 @@ struct Figures {
   std::string dates = "-";  // first-latest, "-" without dates
 };
 
+// A line of a reader's table and what it gives.
+struct LineCase {
+  const char* line;
+  Figures figures;
+};
+
 inline void ExpectFigures(const RecordingProcessorOutput& out, const Figures& f, std::string_view what) {
   EXPECT_EQ(out.totals.sessions, f.sessions) << what;
   EXPECT_EQ(out.totals.tossed, f.tossed) << what;
