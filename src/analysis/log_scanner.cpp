@@ -69,14 +69,18 @@ void ScanLogWith(const ScanPlan& plan, TextFileReader& log, RunTotals& totals, S
     ScanInOrder(log, totals, session, areas, sink);
 }
 
-void ScanLog(TextFileReader& log, RunTotals& totals, SessionCounters& session, AreaTable& areas,
-             ScanSink& sink) {
+ScanPlan PlanScanOf(TextFileReader& log) {
   std::uint64_t left = 0;
   if (!log.AtEnd()) {
     const std::optional<std::uint64_t> size = log.source().Size();
     if (size && *size > log.LineOffset()) left = *size - log.LineOffset();
   }
-  ScanLogWith(PlanScan(left), log, totals, session, areas, sink);
+  return PlanScan(left);
+}
+
+void ScanLog(TextFileReader& log, RunTotals& totals, SessionCounters& session, AreaTable& areas,
+             ScanSink& sink) {
+  ScanLogWith(PlanScanOf(log), log, totals, session, areas, sink);
 }
 
 }  // namespace varnex

@@ -67,6 +67,9 @@ inline constexpr std::size_t kMaxHeldMessageBytes = 64 * 1024;
 // The plan ScanLog takes for a log of this many bytes still to read: a thread for each core
 // the process may run on (at most kMaxScanThreads), none for a log too small to gain by them.
 ScanPlan PlanScan(std::uint64_t bytes);
+// The plan for what the log has still to read from where it stands (none for a log that can
+// only be read in order, a gzip log's text).
+ScanPlan PlanScanOf(TextFileReader& log);
 
 // ScanLog with the given plan; with no threads it is the reference the chunked scan must equal.
 void ScanLogWith(const ScanPlan& plan, TextFileReader& log, RunTotals& totals, SessionCounters& session,

@@ -188,12 +188,7 @@ void ScanProcessorLogWith(const ScanPlan& plan, const ProcessorFormat& format, c
 
 void ScanProcessorLog(const ProcessorFormat& format, const ProcessorSettings& settings, TextFileReader& log,
                       RunTotals& totals, AreaTable& areas, ScanSink& sink) {
-  std::uint64_t left = 0;
-  if (!log.AtEnd()) {
-    const std::optional<std::uint64_t> size = log.source().Size();
-    if (size && *size > log.LineOffset()) left = *size - log.LineOffset();
-  }
-  ScanProcessorLogWith(PlanScan(left), format, settings, log, totals, areas, sink);
+  ScanProcessorLogWith(PlanScanOf(log), format, settings, log, totals, areas, sink);
 }
 
 }  // namespace varnex
