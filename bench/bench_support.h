@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,19 @@ inline std::string Timed(const std::string& command, double& seconds) {
   seconds = Seconds(Clock::now() - start);
   out[std::strcspn(out, "\n")] = 0;
   return out;
+}
+
+// The directory the benchmark writes in: the one given, or a new one under the system's
+// temporary directory named after prefix.
+inline std::string BenchDirectory(const std::string& given, const std::string& prefix) {
+  std::string dir = given;
+  if (dir.empty()) {
+    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+    if (!::mkdtemp(pattern.data())) std::exit(1);
+    dir = pattern;
+  }
+  std::filesystem::create_directories(dir);
+  return dir;
 }
 
 // One `VARNEX.EXE /B` process in dir, standard input and output on /dev/null; its peak

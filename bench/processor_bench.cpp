@@ -205,12 +205,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: --exe VARNEX.EXE is needed\n", argv[0]);
     return 2;
   }
-  std::string base = dir_arg;
-  if (base.empty()) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "varnex-pbench-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) return 1;
-    base = pattern;
-  }
+  const std::string base = BenchDirectory(dir_arg, "varnex-pbench");
   const Processor processors[] = {{LogFormat::kHpt, "hpt.log", HptRun},
                                   {LogFormat::kCrashMail, "cm.log", CrashMailRun},
                                   {LogFormat::kSbbsEcho, "sbbsecho.log", SbbsEchoRun},

@@ -199,13 +199,7 @@ int main(int argc, char** argv) {
     }
   }
 
-  std::string dir = dir_arg;
-  if (dir.empty()) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "varnex-bench-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) return 1;
-    dir = pattern;
-  }
-  std::filesystem::create_directories(dir);
+  const std::string dir = BenchDirectory(dir_arg, "varnex-bench");
   const std::string log_name = dir + "/SR.LOG", areas_name = dir + "/AREAS.BBS";
 
   std::printf("writing %llu MiB of log to %s\n", static_cast<unsigned long long>(mib), log_name.c_str());

@@ -134,13 +134,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  std::string dir = dir_arg;
-  if (dir.empty()) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "varnex-text-bench-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) return 1;
-    dir = pattern;
-  }
-  std::filesystem::create_directories(dir);
+  const std::string dir = BenchDirectory(dir_arg, "varnex-text-bench");
   const std::string crlf = dir + "/crlf.log", lf = dir + "/lf.log";
   std::printf("writing %llu MiB of log to %s and %s\n", static_cast<unsigned long long>(mib), crlf.c_str(), lf.c_str());
   const std::uint64_t lines = WriteLogs(crlf, lf, mib << 20);

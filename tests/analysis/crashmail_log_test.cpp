@@ -13,6 +13,7 @@ namespace {
 
 using testing::Figures;
 using testing::JoinLines;
+using testing::LeveledLine;
 using testing::LineCase;
 using testing::ReadLog;
 
@@ -71,10 +72,6 @@ TEST(CrashMailLog, NetmailAreasNamedByThePrefs) {
 }
 
 // Two tosses across a new year and a scan, at log level 5, each line with its level.
-struct LeveledLine {
-  int level;
-  std::string_view line;
-};
 const LeveledLine kRuns[] = {
     {2, "- 31-Dec-99 23:59:40 CrashMail II 0.88 started successfully!"},
     {3, "^ 31-Dec-99 23:59:40 Tossing files in spool/inbound..."},
@@ -98,12 +95,7 @@ const LeveledLine kRuns[] = {
     {2, "- 01-Jan-00 00:05:01 CrashMail end"},
 };
 
-std::string AtLevel(int loglevel, std::string_view end = "\n") {
-  std::string text;
-  for (const LeveledLine& l : kRuns)
-    if (l.level <= loglevel) (text += l.line) += end;
-  return text;
-}
+std::string AtLevel(int loglevel, std::string_view end = "\n") { return testing::AtLevel(kRuns, loglevel, end); }
 
 TEST(CrashMailLog, RunsAndTheLevelsThatHideFigures) {
   const Figures all{.sessions = 2,

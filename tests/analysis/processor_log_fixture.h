@@ -9,6 +9,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <sstream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -101,6 +102,19 @@ struct LineCase {
   const char* line;
   Figures figures;
 };
+
+// A line of a log and the log level it is written at: the log at a level is its lines of
+// that level and below.
+struct LeveledLine {
+  int level;
+  std::string_view line;
+};
+inline std::string AtLevel(std::span<const LeveledLine> lines, int loglevel, std::string_view end = "\n") {
+  std::string text;
+  for (const LeveledLine& l : lines)
+    if (l.level <= loglevel) (text += l.line) += end;
+  return text;
+}
 
 inline void ExpectFigures(const RecordingProcessorOutput& out, const Figures& f, std::string_view what) {
   EXPECT_EQ(out.totals.sessions, f.sessions) << what;

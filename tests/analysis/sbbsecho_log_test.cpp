@@ -13,6 +13,7 @@ namespace {
 
 using testing::Figures;
 using testing::JoinLines;
+using testing::LeveledLine;
 using testing::LineCase;
 using testing::ReadLog;
 
@@ -83,10 +84,6 @@ TEST(SbbsEchoLog, LinesAndTheirFigures) {
 
 // Two runs across a new year, as SBBSecho 3 writes them at the Debug level; each line with
 // its level (7 Debug, 6 Info, 5 Notice).
-struct LeveledLine {
-  int level;
-  std::string_view line;
-};
 const LeveledLine kRuns[] = {
     {7, "1999-12-31 23:59:00 SBBSecho 3.37-Linux (PID 11) invoked with options: -n"},
     {6, "1999-12-31 23:59:01 Importing 6b2a0fc5.pkt (type 2+, 1.2KB) from 1:2/3 to 1:2/4"},
@@ -105,12 +102,7 @@ const LeveledLine kRuns[] = {
         "EchoMail(0 imported, 3 exported)"},
 };
 
-std::string AtLevel(int loglevel, std::string_view end = "\n") {
-  std::string text;
-  for (const LeveledLine& l : kRuns)
-    if (l.level <= loglevel) (text += l.line) += end;
-  return text;
-}
+std::string AtLevel(int loglevel, std::string_view end = "\n") { return testing::AtLevel(kRuns, loglevel, end); }
 
 TEST(SbbsEchoLog, RunsAndTheLevelsThatHideFigures) {
   const Figures all{.sessions = 2,
