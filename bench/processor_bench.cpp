@@ -29,12 +29,12 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "analysis/area_lists.h"
-#include "analysis/area_table.h"
-#include "analysis/log_detection.h"
-#include "analysis/log_file.h"
-#include "analysis/log_format.h"
-#include "analysis/processor_scan.h"
+#include "arealists/area_lists.h"
+#include "figures/area_table.h"
+#include "logformats/log_detection.h"
+#include "scan/log_file.h"
+#include "logformats/log_format.h"
+#include "scan/processor_scan.h"
 
 namespace {
 

@@ -32,9 +32,10 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "analysis/area_table.h"
-#include "analysis/log_scanner.h"
-#include "analysis/wrap_add.h"
+#include "arealists/area_lists.h"
+#include "figures/area_table.h"
+#include "scan/log_scanner.h"
+#include "text/wrap_add.h"
 #include "files/text_file.h"
 
 namespace {
@@ -156,7 +157,7 @@ ScanResult ScanOnce(const std::string& log_name, const std::string& areas_name, 
   const auto start = Clock::now();
   r.areas.Clear();
   ClearCounters(r.totals, session);
-  r.areas.ReadAreasFile(areas_name);
+  ReadSorrelAreasFile(areas_name, r.areas);
   TextFileReader log(log_name);
   if (in_order)
     ScanLogWith(ScanPlan{}, log, r.totals, session, r.areas, sink);

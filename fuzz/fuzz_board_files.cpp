@@ -14,9 +14,10 @@
 #include <string>
 #include <string_view>
 
-#include "analysis/area_table.h"
-#include "analysis/line_words.h"
-#include "analysis/log_scanner.h"
+#include "arealists/area_lists.h"
+#include "figures/area_table.h"
+#include "logformats/line_words.h"
+#include "scan/log_scanner.h"
 #include "common/recording_scan_sink.h"
 #include "files/text_file.h"
 #include "text/char_set.h"
@@ -98,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   AreaTable areas;
   areas.Clear();
-  areas.ReadAreasFile(name);
+  ReadSorrelAreasFile(name, areas);
   CheckTable(areas);
 
   testing::RecordingScanSink sink;
@@ -119,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // With a fresh table, since the scan's counts are in the one above.
   AreaTable fresh;
   fresh.Clear();
-  fresh.ReadAreasFile(name);
+  ReadSorrelAreasFile(name, fresh);
   CheckLines(name, fresh);
   return 0;
 }

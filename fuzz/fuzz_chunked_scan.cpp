@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "analysis/plain_scan.h"
+#include "scan/plain_scan.h"
 #include "fuzz_check.h"
 #include "text/text.h"
 

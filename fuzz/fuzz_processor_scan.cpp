@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "analysis/log_detection.h"
-#include "analysis/processor_scan_fixture.h"
+#include "logformats/log_detection.h"
+#include "scan/processor_scan_fixture.h"
 #include "fuzz_check.h"
 #include "text/text.h"
 

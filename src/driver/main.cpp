@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/log_format.h"
+#include "logformats/log_format.h"
 #include "driver/run.h"
 #include "files/io_error.h"
 #include "screen/console.h"

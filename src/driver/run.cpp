@@ -2,14 +2,14 @@
 
 #include "screen/program_end.h"
 
-#include "analysis/area_lists.h"
-#include "analysis/area_table.h"
-#include "analysis/log_detection.h"
-#include "analysis/log_file.h"
-#include "analysis/log_format.h"
-#include "analysis/log_scanner.h"
-#include "analysis/processor_lines.h"
-#include "analysis/processor_scan.h"
+#include "arealists/area_lists.h"
+#include "figures/area_table.h"
+#include "logformats/log_detection.h"
+#include "scan/log_file.h"
+#include "logformats/log_format.h"
+#include "scan/log_scanner.h"
+#include "logformats/processor_lines.h"
+#include "scan/processor_scan.h"
 #include "config/config_block.h"
 #include "config/config_dialog.h"
 #include "config/exe_patcher.h"
@@ -131,7 +131,7 @@ void FindLogFormat(RunState& run) {
 // may be that processor's own list, which may name the netmail areas too.
 void ReadAreas(Console& console, const ConfigBlock& config, RunState& run) {
   if (run.format == LogFormat::kSorrel) {
-    run.areas.ReadAreasFile(config.AreasFileName.view(), [&console] { console.Poll(); });
+    ReadSorrelAreasFile(config.AreasFileName.view(), run.areas, [&console] { console.Poll(); });
     return;
   }
   AreaList list = ReadAreaList(config.AreasFileName.view(), run.format, [&console] { console.Poll(); });

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "analysis/area_table.h"
-#include "analysis/log_scanner.h"
+#include "figures/area_table.h"
+#include "scan/log_scanner.h"
 #include "config/config_block.h"
 #include "report/display_file.h"
 #include "screen/console.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "analysis/area_table.h"
+#include "figures/area_table.h"
 #include "report/display_file.h"
 #include "report/run_options.h"
 #include "screen/console.h"

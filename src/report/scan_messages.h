@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "analysis/log_scanner.h"
+#include "scan/log_scanner.h"
 #include "screen/colours.h"
 
 namespace varnex {

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/processor_lines.h"
+#include "logformats/processor_lines.h"
 
 namespace varnex::testing {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <thread>
 
-#include "analysis/log_scanner.h"
+#include "scan/log_scanner.h"
 
 namespace varnex::testing {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/log_format.h"
+#include "logformats/log_format.h"
 #include "board_fixture.h"
 #include "common/display_file_lines.h"
 

@@ -1,6 +1,6 @@
 #include "report/conference_listing.h"
 
-#include "analysis/area_lists.h"
+#include "arealists/area_lists.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "analysis/area_table.h"
-#include "analysis/log_scanner.h"
+#include "arealists/area_lists.h"
+#include "figures/area_table.h"
+#include "scan/log_scanner.h"
 #include "config/config_block.h"
 #include "expected_lines.h"
 #include "report/activity_summary.h"
@@ -23,7 +24,7 @@ using namespace varnex::testing;
 AreaTable FixtureAreas() {
   AreaTable areas;
   areas.Clear();
-  areas.ReadAreasFile(VARNEX_TEST_DATA "/report/board_areas.bbs");
+  ReadSorrelAreasFile(VARNEX_TEST_DATA "/report/board_areas.bbs", areas);
   const std::int32_t tossed[] = {12, 40000, 0, 3, 7, 1};
   for (int slot = 1; slot <= 6; ++slot) areas.SetTossed(slot, tossed[slot - 1]);
   return areas;

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "analysis/area_table.h"
-#include "analysis/log_scanner.h"
+#include "figures/area_table.h"
+#include "scan/log_scanner.h"
 #include "common/scratch_dir.h"
 #include "common/scripted_backend.h"
 #include "files/text_file.h"

@@ -1,0 +1,46 @@
+#pragma once
+// The area lists of the mail processors other than Sorrel, found by their content: fidoconfig
+// (hpt), squish.cfg, CrashMail II's prefs, and AREAS.BBS. Lines end at LF, CR LF or CR;
+// keywords are compared ignoring letter case; blanks and tabs separate words.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "figures/area_table.h"
+#include "logformats/log_format.h"
+#include "logformats/processor_lines.h"
+
+namespace varnex {
+
+enum class AreaListForm { kAreasBbs, kFidoconfig, kSquishCfg, kCrashMailPrefs };
+
+
+struct AreaList {
+  AreaListForm form = AreaListForm::kAreasBbs;
+  std::vector<AreaDefinition> areas;  // every definition, in file order (included files in place)
+  ProcessorSettings settings;         // the netmail tags the list names, else "NETMAIL"
+};
+
+// The form of a list from its text (its first bytes); the log's processor decides between
+// forms the text leaves open.
+AreaListForm DetectAreaListForm(std::string_view head, LogFormat log_format);
+
+// Reads the list named (resolved ignoring letter case, as every file name). IoError when it (or
+// a file it includes) cannot be opened or read, or includes itself in a loop (naming that
+// file). between_blocks() is called after each block of a file is read (where a caller looks
+// for a pending Ctrl-Break).
+AreaList ReadAreaList(std::string_view name, LogFormat log_format,
+                      const std::function<void()>& between_blocks = [] {});
+
+// Reads Sorrel's areas file into the table's 100 slots: the first line is skipped, ";" lines
+// and empty lines too; an area line's tag is its second word, marked when the line begins with
+// "P". area_count counts every area line, also those past the last slot. IoError when the
+// file cannot be opened or read. between_blocks() is called after each block of the file (but
+// the first) is read, where the caller may look for a pending Ctrl-Break and end the reading
+// by throwing, as the log's scan does.
+void ReadSorrelAreasFile(std::string_view name, AreaTable& table,
+                         const std::function<void()>& between_blocks = [] {});
+
+}  // namespace varnex

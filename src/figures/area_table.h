@@ -1,0 +1,131 @@
+#pragma once
+// The message areas of the board's areas file, in file order, each with the messages tossed
+// into it over the whole log. Passthrough areas carry PASSTHROUGH_MARK in front of their tag.
+//
+// For a Sorrel log the table has 100 slots, filled from AREAS.BBS (ReadSorrelAreasFile), and log
+// tags match as AddTossed says. For the other processors it holds every area of the
+// processor's list (DefineAreas), then the areas the log counts for that the list does not
+// define (AppendArea); their counts come from a ProcessorAreaTally (processor_areas.h).
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "figures/tag_index.h"
+#include "text/wrap_add.h"
+#include "text/bounded_text.h"
+
+namespace varnex {
+
+inline constexpr char PASSTHROUGH_MARK = '\x7f';
+
+// A tag's hits applied to per-slot counts: count_of(slot) is the count of the 0-based slot.
+template <typename CountOf>
+inline void AddTagHits(const TagIndex& index, const TagIndex::Hits& hits, std::int32_t count, CountOf&& count_of) {
+  // The first hit is added whatever it is (one for a tag that matches nothing adds 0 to slot
+  // 1), the rest, seldom any, one by one.
+  std::int32_t& first = count_of(hits.first.slot);
+  first = WrapAddTimes(first, count, hits.first.times);
+  if (hits.more_count != 0) [[unlikely]] {
+    for (const TagIndex::Hit hit : index.more(hits)) {
+      std::int32_t& tossed = count_of(hit.slot);
+      tossed = WrapAddTimes(tossed, count, hit.times);
+    }
+  }
+}
+
+struct AreaEntry {
+  BoundedText<30> tag;
+  std::int32_t tossed = 0;
+};
+
+// An area as a list defines it.
+struct AreaDefinition {
+  std::string tag;  // as the list spells it (not cut)
+  bool passthrough = false;
+};
+
+class AreaTable {
+ public:
+  static constexpr int kSlots = 100;
+
+  // area_count 0; 100 slots, each an empty tag and a count of 0.
+  void Clear();
+
+  // The areas of a processor's list, in its order, one slot each (as many as there are):
+  // area_count is their number; a passthrough area's tag is led by PASSTHROUGH_MARK. Tags are
+  // kept to 30 characters.
+  void DefineAreas(const std::vector<AreaDefinition>& areas);
+  // The tags of the list's areas as DefineAreas took them (without the mark, not cut).
+  const std::vector<std::string>& defined_tags() const { return defined_tags_; }
+  // One more slot after the others, for an area the log counts for and the list does not
+  // define; it is not counted in area_count.
+  void AppendArea(std::string_view tag, std::int32_t tossed);
+  void AddTossedAt(int number, std::int32_t count) {
+    AreaEntry& entry = slots_[static_cast<std::size_t>(number - 1)];
+    entry.tossed = WrapAdd(entry.tossed, count);
+  }
+  // The number of slots (100 for AREAS.BBS read by ReadSorrelAreasFile).
+  int size() const { return static_cast<int>(slots_.size()); }
+
+  // Sorrel's AREAS.BBS reading counts every area line, also those past the last slot.
+  void SetAreaCount(std::int32_t count) { area_count_ = count; }
+
+  // Adds count to every slot whose tag equals tag, and again to every slot whose tag without
+  // its first character equals tag. The tag's first TagIndex::kPaddedBytes bytes must be
+  // readable whatever lies past its end, as for a word of a line of TextFileReader.
+  void AddTossed(std::string_view tag, std::int32_t count) {
+    if (index_stale_) RefreshIndex();
+    AddHits(index_.FindPadded(tag), count);
+  }
+
+  // The index from tags to slots, for counts gathered apart from the table (AreaTally); valid
+  // until the tags change.
+  const TagIndex& index() {
+    if (index_stale_) RefreshIndex();
+    return index_;
+  }
+  // Adds counts gathered apart, slot by slot.
+  void AddCounts(const std::array<std::int32_t, kSlots>& counts) {
+    for (std::size_t i = 0; i < counts.size(); ++i) slots_[i].tossed = WrapAdd(slots_[i].tossed, counts[i]);
+  }
+
+  // Slots 1 to size().
+  const AreaEntry& slot(int number) const { return slots_[static_cast<std::size_t>(number - 1)]; }
+  void SetTag(int number, std::string_view tag);
+  void SetTossed(int number, std::int32_t tossed) { slots_[static_cast<std::size_t>(number - 1)].tossed = tossed; }
+
+  std::int32_t area_count() const { return area_count_; }
+
+ private:
+  void RefreshIndex();  // rebuilds the tag index after the tags changed
+  void AddHits(const TagIndex::Hits& hits, std::int32_t count) {
+    AddTagHits(index_, hits, count, [this](std::size_t slot) -> std::int32_t& { return slots_[slot].tossed; });
+  }
+
+  std::vector<AreaEntry> slots_ = std::vector<AreaEntry>(kSlots);
+  std::int32_t area_count_ = 0;
+  std::vector<std::string> defined_tags_;
+  TagIndex index_;
+  bool index_stale_ = true;
+};
+
+// Tossed counts per slot gathered apart from the table, as AddTossed would add them, by
+// one part of a scan that runs on several threads; the table takes them with AddCounts.
+class AreaTally {
+ public:
+  explicit AreaTally(const TagIndex& index) : index_(&index) {}
+  void AddTossed(std::string_view tag, std::int32_t count) {
+    AddTagHits(*index_, index_->FindPadded(tag), count, [this](std::size_t slot) -> std::int32_t& { return counts_[slot]; });
+  }
+  void Clear() { counts_.fill(0); }
+  const std::array<std::int32_t, AreaTable::kSlots>& counts() const { return counts_; }
+
+ private:
+  const TagIndex* index_;
+  std::array<std::int32_t, AreaTable::kSlots> counts_{};
+};
+
+}  // namespace varnex

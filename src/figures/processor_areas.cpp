@@ -1,0 +1,143 @@
+#include "figures/processor_areas.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "text/wrap_add.h"
+
+namespace varnex {
+namespace {
+
+constexpr std::uint64_t Bytes(std::uint8_t b) { return 0x0101010101010101u * b; }
+
+// a..z as A..Z in the eight bytes at once (bytes of 128 and more stay as they are).
+std::uint64_t Capitals(std::uint64_t x) {
+  const std::uint64_t low7 = x & Bytes(0x7F);
+  const std::uint64_t above_z = low7 + Bytes(0x7F - 'z');  // bit 7 set from '{' on
+  const std::uint64_t from_a = low7 + Bytes(0x80 - 'a');   // bit 7 set from 'a' on
+  const std::uint64_t small = (from_a ^ above_z) & ~x & Bytes(0x80);
+  return x ^ (small >> 2);
+}
+
+// The k (0 to 8) bytes at p as the low bytes of a word, the others zero, loaded straight from
+// the tag: two loads that may overlap (the bytes they share are the same). (Copying the tag
+// into a cleared buffer and loading words from it made the processor wait for the stores.)
+std::uint64_t LoadUpTo8(const char* p, std::size_t k) {
+  if (k == 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+  }
+  if (k >= 4) {
+    std::uint32_t a, b;
+    std::memcpy(&a, p, 4);
+    std::memcpy(&b, p + k - 4, 4);
+    return a | static_cast<std::uint64_t>(b) << (8 * (k - 4));
+  }
+  if (k >= 2) {
+    std::uint16_t a, b;
+    std::memcpy(&a, p, 2);
+    std::memcpy(&b, p + k - 2, 2);
+    return a | static_cast<std::uint64_t>(b) << (8 * (k - 2));
+  }
+  return k == 1 ? static_cast<unsigned char>(*p) : 0;
+}
+
+}  // namespace
+
+AreaKey::AreaKey(std::string_view tag) : size(static_cast<std::uint32_t>(std::min(tag.size(), kLength))) {
+  for (std::size_t i = 0, at = 0; at < size; ++i, at += 8)
+    words[i] = Capitals(LoadUpTo8(tag.data() + at, std::min<std::size_t>(8, size - at)));
+}
+
+std::uint32_t AreaKeyTable::Add(const AreaKey& key) {
+  const auto number = static_cast<std::uint32_t>(keys_.size());
+  keys_.push_back(key);
+  if (2 * keys_.size() > buckets_.size()) {
+    buckets_.assign(std::max<std::size_t>(16, buckets_.size() * 2), Bucket{});
+    shift_ = 64 - static_cast<unsigned>(std::countr_zero(buckets_.size()));
+    for (std::uint32_t n = 0; n < keys_.size(); ++n) Place(keys_[n], n);
+  } else {
+    Place(key, number);
+  }
+  return number;
+}
+
+void AreaKeyTable::Place(const AreaKey& key, std::uint32_t number) {
+  const std::uint64_t hash = key.Hash();
+  const std::size_t mask = buckets_.size() - 1;
+  std::size_t i = hash >> shift_;
+  while (buckets_[i].number != kNone) i = (i + 1) & mask;
+  buckets_[i] = Bucket{static_cast<std::uint32_t>(hash), number};
+}
+
+void AreaKeyTable::Clear() {
+  if (keys_.empty()) return;
+  keys_.clear();
+  std::fill(buckets_.begin(), buckets_.end(), Bucket{});
+}
+
+void ProcessorAreaIndex::Build(const std::vector<std::string>& tags) {
+  keys_.Clear();
+  slots_ = tags.size();
+  // Each key's slots, in slot order, gathered by key number.
+  std::vector<std::uint32_t> key_of(tags.size());
+  for (std::size_t i = 0; i < tags.size(); ++i) {
+    const AreaKey key(tags[i]);
+    std::uint32_t number = keys_.Find(key);
+    if (number == AreaKeyTable::kNone) number = keys_.Add(key);
+    key_of[i] = number;
+  }
+  const std::size_t keys = keys_.size();
+  first_.assign(keys + 1, 0);
+  for (const std::uint32_t number : key_of) ++first_[number + 1];
+  for (std::size_t k = 0; k < keys; ++k) first_[k + 1] += first_[k];
+  slot_list_.assign(tags.size(), 0);
+  std::vector<std::uint32_t> next(first_.begin(), first_.end() - 1);
+  for (std::size_t i = 0; i < tags.size(); ++i) slot_list_[next[key_of[i]]++] = static_cast<std::uint32_t>(i);
+}
+
+std::span<const std::uint32_t> ProcessorAreaIndex::Find(const AreaKey& key) const {
+  const std::uint32_t number = keys_.Find(key);
+  if (number == AreaKeyTable::kNone) return {};
+  return std::span<const std::uint32_t>(slot_list_.data() + first_[number], first_[number + 1] - first_[number]);
+}
+
+void ProcessorAreaTally::Add(std::string_view tag, std::int32_t count) {
+  const AreaKey key(tag);
+  const std::span<const std::uint32_t> slots = index_->Find(key);
+  if (slots.empty()) return AddNew(key, tag.substr(0, AreaKey::kLength), count, count != 0);
+  for (const std::uint32_t slot : slots) counts_[slot] = WrapAdd(counts_[slot], count);
+}
+
+void ProcessorAreaTally::AddNew(const AreaKey& key, std::string_view spelling, std::int32_t count, bool makes_area) {
+  const std::uint32_t found = new_index_.Find(key);
+  if (found != AreaKeyTable::kNone) {
+    NewArea& area = new_areas_[found];
+    area.tossed = WrapAdd(area.tossed, count);
+    return;
+  }
+  if (!makes_area) return;
+  new_index_.Add(key);  // numbered as new_areas_ is
+  new_areas_.push_back(NewArea{std::string(spelling), count});
+}
+
+void ProcessorAreaTally::Append(const ProcessorAreaTally& later) {
+  for (std::size_t i = 0; i < counts_.size(); ++i) counts_[i] = WrapAdd(counts_[i], later.counts_[i]);
+  // later's areas were made there by a count other than 0, whatever their sum is now.
+  for (const NewArea& area : later.new_areas_) AddNew(AreaKey(area.spelling), area.spelling, area.tossed, true);
+}
+
+void ProcessorAreaTally::Clear() {
+  std::fill(counts_.begin(), counts_.end(), 0);
+  new_areas_.clear();
+  new_index_.Clear();
+}
+
+void ProcessorAreaTally::ApplyTo(AreaTable& table) const {
+  for (std::size_t i = 0; i < counts_.size(); ++i) table.AddTossedAt(static_cast<int>(i + 1), counts_[i]);
+  for (const NewArea& area : new_areas_) table.AppendArea(area.spelling, area.tossed);
+}
+
+}  // namespace varnex

@@ -1,0 +1,110 @@
+// The session dates' trail: the first and the latest session's full dates, years inferred where
+// the log gives none, and trails of parts of a log joined end to end.
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "logformats/processor_lines.h"
+
+namespace varnex {
+namespace {
+
+using Dates = std::vector<SessionDate>;
+
+constexpr SessionDate D(int year, int month, int day) {
+  return SessionDate{static_cast<std::int16_t>(year), static_cast<std::uint8_t>(month),
+                     static_cast<std::uint8_t>(day)};
+}
+constexpr SessionDate NoYear(int month, int day) { return D(0, month, day); }
+
+DateTrail TrailOf(const Dates& dates, std::size_t from, std::size_t to) {
+  DateTrail trail;
+  for (std::size_t i = from; i < to; ++i) trail.Add(dates[i]);
+  return trail;
+}
+
+struct Resolved {
+  std::string first, last;
+  bool operator==(const Resolved&) const = default;
+};
+
+Resolved ResolveOn(const DateTrail& trail, const CalendarDay& today) {
+  Resolved r;
+  trail.Resolve(today, r.first, r.last);
+  return r;
+}
+
+void PrintTo(const Resolved& r, std::ostream* os) { *os << r.first << " .. " << r.last; }
+
+constexpr CalendarDay kChristmasEve{2026, 12, 24};
+constexpr CalendarDay kNewYear{2026, 1, 1};
+
+TEST(DateTrail, FirstAndLatestDates) {
+  const struct {
+    const char* what;
+    Dates dates;
+    CalendarDay today;
+    Resolved want;
+  } cases[] = {
+      {"no session with a date", {}, kChristmasEve, {"", ""}},
+      {"one dated session", {D(2013, 11, 10)}, kChristmasEve, {"11/10/2013", "11/10/2013"}},
+      {"dated sessions keep their years", {D(1999, 12, 31), D(2000, 1, 1)}, kChristmasEve,
+       {"12/31/1999", "01/01/2000"}},
+      {"the latest without a year: today's year", {NoYear(12, 24)}, kChristmasEve, {"12/24/2026", "12/24/2026"}},
+      {"the latest after today's month and day: the year before", {NoYear(12, 28)}, kChristmasEve,
+       {"12/28/2025", "12/28/2025"}},
+      {"today the first of the year", {NoYear(1, 1), NoYear(1, 2)}, kNewYear, {"01/01/2025", "01/02/2025"}},
+      {"across a new year", {NoYear(12, 30), NoYear(1, 2)}, kChristmasEve, {"12/30/2025", "01/02/2026"}},
+      {"the same day twice is the same year", {NoYear(5, 10), NoYear(5, 10)}, kChristmasEve,
+       {"05/10/2026", "05/10/2026"}},
+      {"one year back for every step back in the calendar",
+       {NoYear(11, 1), NoYear(3, 1), NoYear(10, 1), NoYear(2, 1)}, kChristmasEve, {"11/01/2024", "02/01/2026"}},
+      {"a dated session anchors the ones before it",
+       {NoYear(12, 30), D(2020, 1, 2), NoYear(6, 1)}, kChristmasEve, {"12/30/2019", "06/01/2026"}},
+      {"the first dated session anchors them, not a later one",
+       {NoYear(12, 1), D(2010, 1, 1), D(2015, 1, 1)}, kChristmasEve, {"12/01/2009", "01/01/2015"}},
+      {"a dated latest session", {NoYear(6, 1), NoYear(5, 2), D(2019, 5, 1)}, kChristmasEve,
+       {"06/01/2017", "05/01/2019"}},
+      {"a dated first session", {D(2001, 1, 1), NoYear(3, 1)}, kChristmasEve, {"01/01/2001", "03/01/2026"}},
+      {"a leap day without a year falls in a leap year", {NoYear(2, 29)}, kChristmasEve,
+       {"02/29/2024", "02/29/2024"}},
+      {"a first leap day too", {NoYear(2, 29), NoYear(3, 1)}, CalendarDay{2025, 12, 24},
+       {"02/29/2024", "03/01/2025"}},
+      {"the sessions before a latest leap day go back from its year", {NoYear(3, 1), NoYear(2, 29)},
+       kChristmasEve, {"03/01/2023", "02/29/2024"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ResolveOn(TrailOf(c.dates, 0, c.dates.size()), c.today), c.want) << c.what;
+}
+
+// The trails of a log's parts, joined in order, are the whole log's: for every way of cutting
+// each sequence into three parts (empty parts too).
+TEST(DateTrail, PartsJoinedAreTheWhole) {
+  const Dates sequences[] = {
+      {NoYear(12, 30), NoYear(1, 2), NoYear(6, 1), NoYear(1, 15), NoYear(12, 31)},
+      {NoYear(11, 1), D(2020, 3, 1), NoYear(2, 1), NoYear(12, 1), D(2022, 1, 1), NoYear(1, 1)},
+      {D(2013, 11, 10), NoYear(12, 28), NoYear(1, 3), D(2014, 1, 3)},
+      {NoYear(2, 29), NoYear(3, 1), NoYear(2, 28), NoYear(2, 29)},
+      {NoYear(5, 10), NoYear(5, 10), NoYear(5, 9), D(1999, 12, 31), NoYear(1, 1)},
+  };
+  for (const Dates& dates : sequences) {
+    const std::size_t n = dates.size();
+    const DateTrail whole = TrailOf(dates, 0, n);
+    for (std::size_t i = 0; i <= n; ++i) {
+      for (std::size_t j = i; j <= n; ++j) {
+        DateTrail joined = TrailOf(dates, 0, i);
+        joined.Append(TrailOf(dates, i, j));
+        joined.Append(TrailOf(dates, j, n));
+        EXPECT_EQ(joined.empty(), whole.empty());
+        for (const CalendarDay& today : {kChristmasEve, kNewYear, CalendarDay{2025, 6, 1}})
+          EXPECT_EQ(ResolveOn(joined, today), ResolveOn(whole, today))
+              << "sequence of " << n << " cut at " << i << " and " << j;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace varnex

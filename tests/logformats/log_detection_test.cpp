@@ -1,0 +1,199 @@
+// Which processor wrote a log, from its first bytes: each processor's logs found by their
+// markers and by their line patterns, in every line end, and every Sorrel log kept Sorrel.
+
+#include "logformats/log_detection.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "processor_log_fixture.h"
+#include "text/text.h"
+
+namespace varnex {
+namespace {
+
+using testing::FileText;
+using testing::JoinLines;
+
+std::string WithLineEnds(std::string_view text, std::string_view end) {
+  std::string out;
+  for (const std::string_view line : testing::LogLines(text)) (out += line) += end;
+  return out;
+}
+
+std::string Repeated(std::string_view line, int times, std::string_view end = "\n") {
+  std::string text;
+  for (int i = 0; i < times; ++i) (text += line) += end;
+  return text;
+}
+
+TEST(LogDetection, EachProcessorsLogs) {
+  InitCapitals();
+  struct Case {
+    const char* what;
+    std::string log;
+    LogFormat format;
+  } const cases[] = {
+      {"hpt sample", FileText(VARNEX_TEST_DATA "/data/mail-processors/hpt-1.9.0-default.log"), LogFormat::kHpt},
+      {"CrashMail sample", FileText(VARNEX_TEST_DATA "/data/mail-processors/crashmail-1.7-loglevel3.log"),
+       LogFormat::kCrashMail},
+      // Markers: a run header of any stamp, the start line, the exit line, after empty lines.
+      {"hpt header of LogDateFormat",
+       JoinLines({"", "", "--------------------- Tue 22 Dec 2026, hpt/lnx 1.9",
+                  "1 2026-12-22 05:51:06 Start"}),
+       LogFormat::kHpt},
+      {"hpt header of 1998", JoinLines({"----------  Fri  8 May 98, hpt/w32 0.1", "1 16. 6.25  Start"}),
+       LogFormat::kHpt},
+      {"CrashMail start line after its dupe file line",
+       JoinLines({"= 22-Dec-26 05:49:40 Creating new dupe file dupes",
+                  "- 22-Dec-26 05:49:40 CrashMail II 1.7 started successfully!"}),
+       LogFormat::kCrashMail},
+      {"SBBSecho exit line",
+       JoinLines({"2026-12-22 05:49:40 SBBSecho (PID 4242) exiting with error level 0, EchoMail(5 imported, 0 exported)"}),
+       LogFormat::kSbbsEcho},
+      {"SBBSecho 2.31 exit line of another stamp",
+       JoinLines({"Tue Jan 02 2016 05:49:40 Some text", "Tue Jan 02 2016 05:49:40 SBBSecho exiting with error level 0"}),
+       LogFormat::kSbbsEcho},
+      {"MUTIL 1.12 run header",
+       JoinLines({"", "-----------------  MUTIL v1.12 A48 2023/01/15 Sat, May 10 2025 (loglevel 2)",
+                  "+ May 10 23:55:43  Startup using mutil.ini"}),
+       LogFormat::kMutil},
+      {"MUTIL 1.10 Startup line", JoinLines({"+ Nov 10 2013 14:30 => Startup using mutil.ini"}), LogFormat::kMutil},
+      {"Squish Begin line",
+       JoinLines({"", "+ 10 May 23:55:43 SQSH Begin, Squish/386 v1.11 (mem=312K - main=1A2B:0000)"}),
+       LogFormat::kSquish},
+      // Logs cut by rotation, without their markers: the line patterns.
+      {"hpt mid-run", JoinLines({"4 05:51:06  echo area OTHER.ECHO - 1 msgs", "1 05:51:06  End tossing",
+                                 "1 05:51:06  End", ""}),
+       LogFormat::kHpt},
+      {"hpt mid-run in its statistics",
+       JoinLines({"4 05:51:06       arc:     0   netMail:    1   echoMail:     3         CC:     0",
+                  "4 05:51:06     pkt's:     4      dupe:    0   passthru:     0   exported:     3",
+                  "4 05:51:06      msgs:     4       bad:    0      saved:     3      empty:     0",
+                  "4 05:51:06     Input:  2000.00 mails/sec        Output:  1500.00 mails/sec",
+                  "4 05:51:06              623.54 kb/sec"}),
+       LogFormat::kHpt},
+      {"CrashMail mid-run", JoinLines({"= 22-Dec-26 05:49:40 Area TESTAREA -- 1 messages",
+                                       "- 22-Dec-26 05:49:40 CrashMail end"}),
+       LogFormat::kCrashMail},
+      {"SBBSecho mid-run",
+       JoinLines({"2026-12-22 05:49:40 Importing 6b2a0fc5.pkt (type 2+, 1.2KB) from 1:2/3 to 1:2/4",
+                  "2026-12-22 05:49:41 Imported:     4 msgs                       FIDO_TEST <- FIDO.TEST",
+                  "2026-12-22 05:49:41 Imported:     4 msgs total"}),
+       LogFormat::kSbbsEcho},
+      {"SBBSecho of the version 2 look mid-run",
+       JoinLines({"12/22/26 05:49:41 Imported:     4 msgs total", "12/22/26 05:49:42 Sending packet (a.pkt, 1.0KB)",
+                  "12/22/26 05:49:42 some other text"}),
+       LogFormat::kSbbsEcho},
+      {"MUTIL 1.12 mid-run", JoinLines({"+ May 10 23:55:50  Results: Total 3 echo 1 net 0 dupe",
+                                        "+ May 10 23:55:51  Shutdown Normal (0)"}),
+       LogFormat::kMutil},
+      {"Squish mid-run", JoinLines({": 10 May 23:55:44 SQSH    FIDO.TALK      (Toss=0003  Sent=0000  Dupe=0001)",
+                                    "+ 10 May 23:56:01 SQSH End.  Toss=3 (3/s), sent=0 (0/s), mem=300K"}),
+       LogFormat::kSquish},
+      // More than half of the lines, of the first 50 non-empty ones.
+      {"hpt in 2 of 3 lines", JoinLines({"1 05:51:06  Start", "noise", "1 05:51:06  End"}), LogFormat::kHpt},
+      {"hpt in 26 of the first 50", Repeated("1 05:51:06  Start", 26) + Repeated("noise", 24) + Repeated("noise", 100),
+       LogFormat::kHpt},
+      {"hpt after 50 lines of noise", Repeated("noise", 25) + "\n\n\n" + Repeated("noise", 25) +
+                                          Repeated("1 05:51:06  Start", 100),
+       LogFormat::kSorrel},
+      {"hpt in half of the lines", JoinLines({"1 05:51:06  Start", "noise"}), LogFormat::kSorrel},
+  };
+  for (const Case& c : cases) {
+    for (const std::string_view end : {"\n", "\r\n", "\r"}) {
+      EXPECT_EQ(DetectLogFormat(WithLineEnds(c.log, end)), c.format) << c.what << ", line end " << int(end.back());
+    }
+  }
+}
+
+TEST(LogDetection, SorrelLogsStaySorrel) {
+  InitCapitals();
+  const std::string sorrel = FileText(VARNEX_EXAMPLES "/SR.LOG");
+  const std::string hpt_header = "----------  Tue 22 Dec 2026, hpt/lnx 1.9 2024-03-02\r\n";
+  const std::string hpt_line = "1 05:51:06  Start\r\n";
+  struct Case {
+    const char* what;
+    std::string log;
+  } const cases[] = {
+      {"the sample board's log", sorrel},
+      {"an empty log", ""},
+      {"empty lines", "\r\n\r\n\n\r"},
+      {"noise", "\x01\x02\xff garbage \x80\x81\r\nmore\tnoise\r\n" + std::string(300, 'x')},
+      {"a line that looks like hpt's before START TIME", hpt_line + sorrel},
+      {"hpt's run header before START TIME", hpt_header + sorrel},
+      {"hpt's run header after START TIME", "START TIME 04:30 03/01/1993\r\n" + hpt_header + sorrel},
+      {"START TIME in other letters", "start Time 04:30 03/01/1993\r\n" + hpt_header},
+      {"START TIME at the 50th line", Repeated("1 05:51:06  Start", 49, "\r\n") + "START TIME 04:30\r\n" + hpt_header},
+      {"a marker after code 26", "noise\r\n\x1A" + hpt_header + Repeated(hpt_line, 10)},
+      {"a marker past 64 KiB", Repeated(std::string(99, 'n'), 700, "\r\n") + hpt_header},
+      {"the other processors' markers after START TIME",
+       "START TIME 04:30 03/01/1993\r\n- 22-Dec-26 05:49:40 CrashMail II 1.7 started successfully!\r\n"
+       "2026-12-22 05:49:40 SBBSecho (PID 1) exiting with error level 0\r\n"
+       "-----------------  MUTIL v1.12 A48 2023/01/15 Sat, May 10 2025 (loglevel 2)\r\n"
+       "+ 10 May 23:55:43 SQSH Begin, Squish v1.11 (mem=312K - main=1A2B:0000)\r\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DetectLogFormat(c.log), LogFormat::kSorrel) << c.what;
+  // The same START TIME line test as the Sorrel scan's: the first ten characters in capitals,
+  // with codes of 128 and more through the capitals mapping (here a into A).
+  EXPECT_EQ(DetectLogFormat("ST\x83RT TIME 04:30\r\n" + hpt_header), LogFormat::kSorrel);
+  // Without a START TIME line, that header decides.
+  EXPECT_EQ(DetectLogFormat(hpt_header + "Sorrel 1.0 started\r\n"), LogFormat::kHpt);
+}
+
+// No processor's marker or line pattern takes another processor's lines.
+TEST(LogDetection, EachLineIsOneProcessors) {
+  struct Case {
+    LogFormat format;
+    std::string_view line;
+  } const cases[] = {
+      {LogFormat::kHpt, "----------  Tue 22 Dec 2026, hpt/lnx 1.9 2024-03-02"},
+      {LogFormat::kHpt, "1 05:51:06  Start"},
+      {LogFormat::kHpt, "D 05:51:47      exported:    1"},
+      {LogFormat::kCrashMail, "- 22-Dec-26 05:49:40 CrashMail II 1.7 started successfully!"},
+      {LogFormat::kCrashMail, "+ 22-Dec-26 05:49:40 Exporting message #12 from \"Sysop\" to \"All\" in TESTAREA"},
+      {LogFormat::kSbbsEcho, "2026-12-22 05:49:40 SBBSecho (PID 4242) exiting with error level 0"},
+      {LogFormat::kSbbsEcho, "2026-12-22 05:49:40 Imported:     4 msgs total"},
+      {LogFormat::kSbbsEcho, "12/22/26 05:49:40 Sending packet (6b2a0fc6.pkt, 0.9KB) from 1:2/4 to 1:2/3"},
+      {LogFormat::kMutil, "-----------------  MUTIL v1.12 A48 2023/01/15 Sat, May 10 2025 (loglevel 2)"},
+      {LogFormat::kMutil, "+ May 10 23:55:43  Startup using mutil.ini"},
+      {LogFormat::kMutil, "+ Nov 10 2013 14:30 => Startup using mutil.ini"},
+      {LogFormat::kSquish, "+ 10 May 23:55:43 SQSH Begin, Squish v1.11 (mem=312K - main=1A2B:0000)"},
+      {LogFormat::kSquish, ": 10 May 23:55:44 SQSH    FIDO.TALK      (Toss=0003  Sent=0000  Dupe=0001)"},
+  };
+  for (const Case& c : cases) {
+    for (const ProcessorFormat* format : ProcessorFormats()) {
+      if (format->format == c.format) {
+        EXPECT_TRUE(format->strong_marker(c.line) || format->line_pattern(c.line)) << c.line;
+      } else {
+        EXPECT_FALSE(format->strong_marker(c.line)) << SettingName(format->format) << ": " << c.line;
+        EXPECT_FALSE(format->line_pattern(c.line)) << SettingName(format->format) << ": " << c.line;
+      }
+    }
+  }
+  // Nor a line of the samples.
+  for (const char* sample : {"hpt-1.9.0-default.log", "crashmail-1.7-loglevel3.log"}) {
+    const std::string text = FileText(std::string(VARNEX_TEST_DATA "/data/mail-processors/") + sample);
+    for (const std::string_view line : testing::LogLines(text)) {
+      int formats = 0;
+      for (const ProcessorFormat* format : ProcessorFormats())
+        formats += format->strong_marker(line) || format->line_pattern(line) ? 1 : 0;
+      EXPECT_LE(formats, 1) << line;
+    }
+  }
+}
+
+TEST(LogDetection, FormatOfEachReadersFormat) {
+  for (const ProcessorFormat* format : ProcessorFormats()) EXPECT_EQ(&FormatOf(format->format), format);
+  EXPECT_EQ(FormatOf(LogFormat::kHpt).format, LogFormat::kHpt);
+  EXPECT_EQ(FormatOf(LogFormat::kCrashMail).format, LogFormat::kCrashMail);
+  EXPECT_EQ(FormatOf(LogFormat::kSbbsEcho).format, LogFormat::kSbbsEcho);
+  EXPECT_EQ(FormatOf(LogFormat::kMutil).format, LogFormat::kMutil);
+  EXPECT_EQ(FormatOf(LogFormat::kSquish).format, LogFormat::kSquish);
+  EXPECT_THROW(FormatOf(LogFormat::kSorrel), std::invalid_argument);
+}
+
+}  // namespace
+}  // namespace varnex

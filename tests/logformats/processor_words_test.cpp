@@ -1,0 +1,132 @@
+// The pieces the processors' readers share: names, years, words, counts and the dates of the
+// usual time stamps.
+
+#include "logformats/processor_words.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "common/recording_processor_output.h"
+
+namespace varnex::processor_words {
+namespace {
+
+TEST(ProcessorWords, NamesAndYears) {
+  EXPECT_EQ(MonthNumber("Jan"), 1);
+  EXPECT_EQ(MonthNumber("Sep"), 9);
+  EXPECT_EQ(MonthNumber("Dec"), 12);
+  EXPECT_EQ(MonthNumber("DEC"), 0);
+  EXPECT_EQ(MonthNumber("dec"), 0);
+  EXPECT_EQ(MonthNumber("Decem"), 0);
+  EXPECT_TRUE(IsWeekday("Sun"));
+  EXPECT_TRUE(IsWeekday("Sat"));
+  EXPECT_FALSE(IsWeekday("SUN"));
+  EXPECT_FALSE(IsWeekday("Jan"));
+  EXPECT_EQ(FullYear(80), 1980);
+  EXPECT_EQ(FullYear(99), 1999);
+  EXPECT_EQ(FullYear(0), 2000);
+  EXPECT_EQ(FullYear(79), 2079);
+}
+
+TEST(ProcessorWords, WordsBetweenBlanksAndTabs) {
+  EXPECT_EQ(Trim(" \t a b\t "), "a b");
+  EXPECT_EQ(Trim(" \t"), "");
+  const Split s = FirstWord("\t echo  area X");
+  EXPECT_EQ(s.word, "echo");
+  EXPECT_EQ(s.rest, "  area X");
+  EXPECT_EQ(FirstWord(s.rest).word, "area");
+  const Split none = FirstWord("  ");
+  EXPECT_EQ(none.word, "");
+  EXPECT_EQ(none.rest, "");
+}
+
+TEST(ProcessorWords, CountsReadAsTheSorrelScanReadsThem) {
+  struct Case {
+    std::string word;
+    std::optional<std::int32_t> value;
+  } const cases[] = {
+      {"0", 0},
+      {"00042", 42},
+      {"999999999", 999999999},
+      {"2147483647", 2147483647},
+      {"2147483648", std::nullopt},
+      {"-5", -5},
+      {"+7", 7},
+      {"$1F", 31},
+      {"12a", std::nullopt},
+      {"", std::nullopt},
+      {"1,234", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    testing::RecordingProcessorOutput out;
+    EXPECT_EQ(ReadCount(c.word, out), c.value) << c.word;
+    if (c.value) {
+      EXPECT_TRUE(out.malformed.empty()) << c.word;
+    } else {
+      ASSERT_EQ(out.malformed.size(), 1u) << c.word;
+      EXPECT_EQ(out.malformed[0], c.word);
+    }
+  }
+}
+
+TEST(ProcessorWords, DatesOfTheUsualStamps) {
+  struct Case {
+    const char* stamp;
+    std::optional<SessionDate> date;
+  } const cases[] = {
+      {"2026-12-24 19:33:45", SessionDate{2026, 12, 24}},
+      {"[2026-01-02T03:04:05]", SessionDate{2026, 1, 2}},
+      {"12/24/26 19:33:45", SessionDate{2026, 12, 24}},
+      {"12/31/99 23:59:59", SessionDate{1999, 12, 31}},
+      {"01/01/00 00:00:01", SessionDate{2000, 1, 1}},
+      {"03/04/1998", SessionDate{1998, 3, 4}},
+      {"24/12/26 10:00:00", std::nullopt},  // month first: no month 24
+      {"Tue 22 Dec 2026 05:51:06", SessionDate{2026, 12, 22}},
+      {"Fri  8 May 98", SessionDate{1998, 5, 8}},
+      {"08-May-98 10:00", SessionDate{1998, 5, 8}},
+      {"24 Dec 19:33:45", std::nullopt},  // the hour is no year
+      {"Dec 24 19:33:45", SessionDate{0, 12, 24}},
+      {"Dec  8 2026 19:33", SessionDate{2026, 12, 8}},
+      {"Dec 24, 2026", SessionDate{2026, 12, 24}},
+      {"Thu Dec 24 19:33:45 2026", SessionDate{2026, 12, 24}},  // strftime's %c
+      {"Thu Dec  4 19:33 2026 ", SessionDate{2026, 12, 4}},
+      {"Dec 24 19:33:45 20261", SessionDate{0, 12, 24}},
+      {"May 10 23:55:43", SessionDate{0, 5, 10}},
+      {"19:33:45 ", std::nullopt},
+      {"Dec 19:33", std::nullopt},
+      {"Dec 2026", std::nullopt},
+      {"December 24", std::nullopt},
+      {"02/30/2026", std::nullopt},
+      {"2024-02-29", SessionDate{2024, 2, 29}},
+      {"2026-02-29", std::nullopt},
+      {"Feb 29", SessionDate{0, 2, 29}},
+      {"12345-12-24", std::nullopt},
+      {"", std::nullopt},
+      {"at 2026-13-01 or 2026-12-01", SessionDate{2026, 12, 1}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FindUsualDate(c.stamp), c.date) << c.stamp;
+}
+
+}  // namespace
+}  // namespace varnex::processor_words
+
+namespace varnex {
+namespace {
+
+TEST(ProcessorSettings, NetmailTagsIgnoreLetterCase) {
+  ProcessorSettings defaults;
+  EXPECT_TRUE(defaults.IsNetmailTag("NETMAIL"));
+  EXPECT_TRUE(defaults.IsNetmailTag("NetMail"));
+  EXPECT_FALSE(defaults.IsNetmailTag("NETMAIL2"));
+  EXPECT_FALSE(defaults.IsNetmailTag(""));
+  ProcessorSettings named;
+  named.netmail_tags = {"Net.In", "NET.OUT"};
+  EXPECT_TRUE(named.IsNetmailTag("NET.IN"));
+  EXPECT_TRUE(named.IsNetmailTag("net.out"));
+  EXPECT_FALSE(named.IsNetmailTag("NETMAIL"));
+}
+
+}  // namespace
+}  // namespace varnex
