@@ -34,7 +34,7 @@
 #include "logformats/log_detection.h"
 #include "scan/log_file.h"
 #include "logformats/log_format.h"
-#include "scan/processor_scan.h"
+#include "scan/log_scan.h"
 
 namespace {
 
@@ -233,7 +233,7 @@ int main(int argc, char** argv) {
     NullSink sink;
     const LogFormat found = DetectLogFormat(ReadLogHead(log));
     std::unique_ptr<TextFileReader> reader = OpenLogFile(log, LineEnds::kAny);
-    ScanProcessorLog(FormatOf(found), list.settings, *reader, totals, areas, sink);
+    ScanLog(FormatOf(found), list.settings, *reader, totals, areas, sink);
     const bool ok = found == p.format && totals.sessions == e.sessions && totals.tossed == e.tossed;
     all_ok = all_ok && ok;
 

@@ -34,7 +34,7 @@
 #include "bench_support.h"
 #include "arealists/area_lists.h"
 #include "figures/area_table.h"
-#include "scan/log_scanner.h"
+#include "scan/log_scan.h"
 #include "text/wrap_add.h"
 #include "files/text_file.h"
 
@@ -153,16 +153,15 @@ struct ScanResult {
 ScanResult ScanOnce(const std::string& log_name, const std::string& areas_name, ScanSink& sink, bool in_order,
                     double& seconds) {
   ScanResult r;
-  SessionCounters session;
   const auto start = Clock::now();
   r.areas.Clear();
-  ClearCounters(r.totals, session);
+  r.totals = RunTotals{};
   ReadSorrelAreasFile(areas_name, r.areas);
   TextFileReader log(log_name);
   if (in_order)
-    ScanLogWith(ScanPlan{}, log, r.totals, session, r.areas, sink);
+    ScanLogWith(ScanPlan{}, kSorrelFormat, {}, log, r.totals, r.areas, sink);
   else
-    ScanLog(log, r.totals, session, r.areas, sink);
+    ScanLogWith(PlanScanOf(log), kSorrelFormat, {}, log, r.totals, r.areas, sink);
   seconds = Seconds(Clock::now() - start);
   return r;
 }

@@ -17,7 +17,7 @@
 #include "arealists/area_lists.h"
 #include "figures/area_table.h"
 #include "logformats/line_words.h"
-#include "scan/log_scanner.h"
+#include "scan/log_scan.h"
 #include "common/recording_scan_sink.h"
 #include "files/text_file.h"
 #include "text/char_set.h"
@@ -104,11 +104,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   testing::RecordingScanSink sink;
   RunTotals totals;
-  SessionCounters session;
-  ClearCounters(totals, session);
+  totals = RunTotals{};
   {
     TextFileReader log(name);
-    ScanLog(log, totals, session, areas, sink);
+    ScanLogWith(PlanScanOf(log), kSorrelFormat, {}, log, totals, areas, sink);
     Check(log.AtEnd(), "the scan leaves the log at its end");
   }
   Check(totals.sessions >= 0, "sessions not negative");

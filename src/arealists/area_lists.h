@@ -43,4 +43,16 @@ AreaList ReadAreaList(std::string_view name, LogFormat log_format,
 void ReadSorrelAreasFile(std::string_view name, AreaTable& table,
                          const std::function<void()>& between_blocks = [] {});
 
+// What the run takes from its areas file besides the areas.
+struct AreasFile {
+  AreaListForm form = AreaListForm::kAreasBbs;
+  ProcessorSettings settings;
+};
+
+// The areas file as the log's format takes it: Sorrel's AREAS.BBS into the table's 100 slots
+// (ReadSorrelAreasFile), or a processor's list, its form found from its content, whose areas
+// the table then holds (ReadAreaList, DefineAreas). IoError as those say.
+AreasFile ReadAreas(std::string_view name, const ProcessorFormat& format, AreaTable& table,
+                    const std::function<void()>& between_blocks = [] {});
+
 }  // namespace varnex

@@ -3,18 +3,15 @@
 #include "screen/program_end.h"
 
 #include "arealists/area_lists.h"
-#include "figures/area_table.h"
-#include "logformats/log_detection.h"
-#include "scan/log_file.h"
-#include "logformats/log_format.h"
-#include "scan/log_scanner.h"
-#include "logformats/processor_lines.h"
-#include "scan/processor_scan.h"
 #include "config/config_block.h"
 #include "config/config_dialog.h"
+#include "logformats/log_detection.h"
+#include "logformats/log_format.h"
+#include "logformats/processor_lines.h"
 #include "config/exe_patcher.h"
 #include "driver/command_line.h"
 #include "driver/viewer_launch.h"
+#include "figures/run_figures.h"
 #include "files/file_names.h"
 #include "files/io_error.h"
 #include "files/text_file.h"
@@ -24,6 +21,8 @@
 #include "report/run_options.h"
 #include "report/scan_messages.h"
 #include "report/window_set.h"
+#include "scan/log_file.h"
+#include "scan/log_scan.h"
 #include "screen/colours.h"
 #include "screen/console.h"
 #include "screen/window.h"
@@ -36,12 +35,10 @@ namespace {
 // The records of one run, owned here and handed to each step.
 struct RunState {
   RunOptions options;
-  std::optional<LogFormat> forced_format;  // VARNEX_LOG_FORMAT
-  LogFormat format = LogFormat::kSorrel;   // the log's, found before the areas file is read
-  ProcessorSettings settings;              // what a processor's area list tells its reader
-  AreaTable areas;
-  RunTotals totals;
-  SessionCounters session;
+  std::optional<LogFormat> forced_format;           // VARNEX_LOG_FORMAT
+  const ProcessorFormat* format = &kSorrelFormat;  // the log's, found before the areas file is read
+  ProcessorSettings settings;                      // what a processor's area list tells its reader
+  RunFigures figures;                              // what the scan found, which the report shows
   // The log of this run: the configured one, or the path "/F" gives as typed. Every step that
   // reads the log takes its name from here; the stored field holds at most 12 characters and
   // never the path of "/F".
@@ -109,47 +106,38 @@ void CheckInputFiles(Console& console, const ConfigBlock& config, std::string_vi
   throw IoError(log_error, ResolvedPath(log_name) + " and " + ResolvedPath(config.AreasFileName.view()));
 }
 
-// Sorrel's log ends its lines at CR; the other processors' at LF, CR LF or CR.
-LineEnds LineEndsOf(LogFormat format) { return format == LogFormat::kSorrel ? LineEnds::kCr : LineEnds::kAny; }
-
 // The log's processor, from the log's first bytes (or as VARNEX_LOG_FORMAT forces it). A log
 // that cannot be read here is taken for Sorrel's: opening it later reports why.
 void FindLogFormat(RunState& run) {
   if (run.forced_format) {
-    run.format = *run.forced_format;
+    run.format = &FormatOf(*run.forced_format);
     return;
   }
-  run.format = LogFormat::kSorrel;
+  run.format = &kSorrelFormat;
   if (!FileExists(run.log_name)) return;
   try {
-    run.format = DetectLogFormat(ReadLogHead(run.log_name));
+    run.format = &FormatOf(DetectLogFormat(ReadLogHead(run.log_name)));
   } catch (const IoError&) {
   }
 }
 
-// The areas: for Sorrel's log AREAS.BBS as always; for another processor's log the areas file
-// may be that processor's own list, which may name the netmail areas too.
+// The areas, from the areas file in the form the log's format takes.
 void ReadAreas(Console& console, const ConfigBlock& config, RunState& run) {
-  if (run.format == LogFormat::kSorrel) {
-    ReadSorrelAreasFile(config.AreasFileName.view(), run.areas, [&console] { console.Poll(); });
-    return;
-  }
-  AreaList list = ReadAreaList(config.AreasFileName.view(), run.format, [&console] { console.Poll(); });
-  run.areas.DefineAreas(list.areas);
-  run.settings = std::move(list.settings);
+  run.settings = ReadAreas(config.AreasFileName.view(), *run.format, run.figures.areas, [&console] { console.Poll(); })
+                     .settings;
 }
 
 // A log that is not there ends the run with the "Bad path" line on the screen, and with the
 // look-up's failure as exit code and report, which names the file as looked for; a log that is
 // there and cannot be opened ends it with the open's failure, named the same way.
-std::unique_ptr<TextFileReader> OpenLog(Console& console, std::string_view log_name, LogFormat format) {
+std::unique_ptr<TextFileReader> OpenLog(Console& console, std::string_view log_name, const ProcessorFormat& format) {
   if (const int error = FileLookUpError(log_name)) {
     console.ClearScreen();
     console.WriteLine("Bad path to log file. \"Run VARNEX /C\"");
     throw IoError(error, ResolvedPath(log_name));
   }
   try {
-    return OpenLogFile(log_name, LineEndsOf(format));
+    return OpenLogFile(log_name, format.line_ends);
   } catch (const IoError& failure) {
     throw IoError(failure.code(), ResolvedPath(log_name));
   }
@@ -163,15 +151,12 @@ void ScanWithProgress(Console& console, WindowSet& windows, TextFileReader& log,
   console.SetForeground(kYellow);
   console.WriteLine();
   console.WriteLine();
-  console.Write(CenterText("Scanning " + std::string(ProcessorName(run.format)) + "! log file", 61));
+  console.Write(CenterText("Scanning " + std::string(run.format->name) + "! log file", 61));
   LiveScanSink messages(console);
   // The title screen and the progress window are seen before the scan begins, and its last
   // messages before the window goes.
   console.Flush();
-  if (run.format == LogFormat::kSorrel)
-    ScanLog(log, run.totals, run.session, run.areas, messages);
-  else
-    ScanProcessorLog(FormatOf(run.format), run.settings, log, run.totals, run.areas, messages);
+  ScanLog(*run.format, run.settings, log, run.figures, messages);
   console.Flush();
   console.Poll();
   DestroyWindow(windows.progress);
@@ -179,14 +164,15 @@ void ScanWithProgress(Console& console, WindowSet& windows, TextFileReader& log,
 
 void RunSequence(Console& console, RunState& run, ConfigBlock& config) {
   console.HideCursor();
-  run.areas.Clear();
-  ClearCounters(run.totals, run.session);
+  run.figures = RunFigures{};
+  run.figures.areas.Clear();
+  run.figures.source.log_name = run.log_name;
   // The cleared screen is seen before the areas file is read (also when reading it fails).
   console.Flush();
   FindLogFormat(run);
   ReadAreas(console, config, run);
   console.Poll();
-  std::unique_ptr<TextFileReader> log = OpenLog(console, run.log_name, run.format);
+  std::unique_ptr<TextFileReader> log = OpenLog(console, run.log_name, *run.format);
 
   WindowSet windows = CreateWindows(console);
   console.FillRegion(1, 2, 80, console.rows() - 1, 176, 0x07);
@@ -197,11 +183,10 @@ void RunSequence(Console& console, RunState& run, ConfigBlock& config) {
   std::unique_ptr<DisplayFile> display = CreateDisplayFile(config.OutputFileName.view());
   console.Poll();
   if (!run.options.conference_only)
-    WriteActivitySummary(console, *windows.summary, *display, run.totals, run.areas, config,
-                         ProcessorName(run.format));
+    WriteActivitySummary(console, *windows.summary, *display, run.figures, config);
   DestroyWindow(windows.summary);
   console.Poll();
-  if (!run.options.summary_only) WriteConferenceActivity(console, *windows.conference, *display, run.areas, run.options);
+  if (!run.options.summary_only) WriteConferenceActivity(console, *windows.conference, *display, run.figures.areas, run.options);
   console.Flush();
   display->Close();
   console.Poll();

@@ -121,6 +121,9 @@ class AreaTally {
     AddTagHits(*index_, index_->FindPadded(tag), count, [this](std::size_t slot) -> std::int32_t& { return counts_[slot]; });
   }
   void Clear() { counts_.fill(0); }
+  void Append(const AreaTally& later) {
+    for (std::size_t i = 0; i < counts_.size(); ++i) counts_[i] = WrapAdd(counts_[i], later.counts_[i]);
+  }
   const std::array<std::int32_t, AreaTable::kSlots>& counts() const { return counts_; }
 
  private:

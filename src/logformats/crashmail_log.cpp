@@ -148,6 +148,15 @@ std::unique_ptr<ProcessorLines> MakeCrashMailReader(const ProcessorSettings& set
 
 }  // namespace
 
-const ProcessorFormat kCrashMailFormat{LogFormat::kCrashMail, CrashMailStart, CrashMailLine, MakeCrashMailReader};
+const ProcessorFormat kCrashMailFormat{.format = LogFormat::kCrashMail,
+                                       .name = "CrashMail",
+                                       .setting = "crashmail",
+                                       .line_ends = LineEnds::kAny,
+                                       .area_matching = AreaMatching::kListTags,
+                                       .dates = DateResolution::kCalendar,
+                                       .reads_processor_lists = true,
+                                       .strong_marker = CrashMailStart,
+                                       .line_pattern = CrashMailLine,
+                                       .make_reader = MakeCrashMailReader};
 
 }  // namespace varnex

@@ -163,6 +163,15 @@ std::unique_ptr<ProcessorLines> MakeHptReader(const ProcessorSettings&) { return
 
 }  // namespace
 
-const ProcessorFormat kHptFormat{LogFormat::kHpt, HptHeader, HptLine, MakeHptReader};
+const ProcessorFormat kHptFormat{.format = LogFormat::kHpt,
+                                 .name = "hpt",
+                                 .setting = "hpt",
+                                 .line_ends = LineEnds::kAny,
+                                 .area_matching = AreaMatching::kListTags,
+                                 .dates = DateResolution::kCalendar,
+                                 .reads_processor_lists = true,
+                                 .strong_marker = HptHeader,
+                                 .line_pattern = HptLine,
+                                 .make_reader = MakeHptReader};
 
 }  // namespace varnex

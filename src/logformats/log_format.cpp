@@ -1,19 +1,12 @@
 #include "logformats/log_format.h"
 
+#include "logformats/processor_lines.h"
+
 #include <cstdlib>
 #include <string>
 
 namespace varnex {
 namespace {
-
-struct FormatNames {
-  std::string_view shown, setting;
-};
-
-constexpr FormatNames kNames[] = {{"Sorrel", "sorrel"},     {"hpt", "hpt"},   {"CrashMail", "crashmail"},
-                                  {"SBBSecho", "sbbsecho"}, {"MUTIL", "mutil"}, {"Squish", "squish"}};
-
-const FormatNames& NamesOf(LogFormat format) { return kNames[static_cast<std::size_t>(format)]; }
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -26,8 +19,8 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-std::string_view ProcessorName(LogFormat format) { return NamesOf(format).shown; }
-std::string_view SettingName(LogFormat format) { return NamesOf(format).setting; }
+std::string_view ProcessorName(LogFormat format) { return FormatOf(format).name; }
+std::string_view SettingName(LogFormat format) { return FormatOf(format).setting; }
 
 std::optional<LogFormat> FormatFromSetting(std::string_view setting) {
   for (const LogFormat format : kLogFormats)

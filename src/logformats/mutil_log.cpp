@@ -281,6 +281,15 @@ std::unique_ptr<ProcessorLines> MakeMutilReader(const ProcessorSettings&) { retu
 
 }  // namespace
 
-const ProcessorFormat kMutilFormat{LogFormat::kMutil, MutilStrongMarker, MutilLinePattern, MakeMutilReader};
+const ProcessorFormat kMutilFormat{.format = LogFormat::kMutil,
+                                   .name = "MUTIL",
+                                   .setting = "mutil",
+                                   .line_ends = LineEnds::kAny,
+                                   .area_matching = AreaMatching::kListTags,
+                                   .dates = DateResolution::kCalendar,
+                                   .reads_processor_lists = true,
+                                   .strong_marker = MutilStrongMarker,
+                                   .line_pattern = MutilLinePattern,
+                                   .make_reader = MakeMutilReader};
 
 }  // namespace varnex

@@ -10,12 +10,16 @@
 // leave its state the same whatever it was.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "figures/area_counts.h"
 #include "figures/run_figures.h"
+#include "files/text_file.h"
 #include "logformats/log_format.h"
 #include "text/wrap_add.h"
 
@@ -25,12 +29,14 @@ namespace varnex {
 class ProcessorOutput {
  public:
   virtual ~ProcessorOutput() = default;
-  ProcessorTotals totals;
+  LogFigures totals;
   // A session marker: sessions grows by one and the date (when the line gave one) joins the trail.
   void Session(const SessionDate* date) {
     totals.sessions = WrapAdd(totals.sessions, 1);
     if (date != nullptr) totals.dates.Add(*date);
   }
+  // A session marker whose date is the word as the log wrote it.
+  void LoggedSession(std::string_view date_word) { totals.LoggedSession(date_word); }
   void AddTossed(std::int32_t n) { totals.tossed = WrapAdd(totals.tossed, n); }
   void AddNetmail(std::int32_t n) { totals.netmail = WrapAdd(totals.netmail, n); }
   void AddExtracted(std::int32_t n) { totals.extracted = WrapAdd(totals.extracted, n); }
@@ -63,11 +69,43 @@ class ProcessorLines {
   virtual std::unique_ptr<ProcessorLines> Fresh() const = 0;
   // A reader of the same settings in this reader's state.
   virtual std::unique_ptr<ProcessorLines> Clone() const = 0;
+
+  // Every line of lines from where it stands to its end, in order, as Line reads them (a
+  // format may read them in a loop of its own). between_blocks() after each block.
+  virtual void ReadAll(TextFileReader& lines, ProcessorOutput& out, const std::function<void()>& between_blocks);
+  // A chunk of the log scanned apart: the lines up to and including the first that
+  // Synchronizes are its lead; from there on a reader of this one's settings, in the state that
+  // line leaves, reads the rest into out. Gives that reader as it stands after the last line,
+  // or none when no line synchronizes; lead_end is where the line after the lead begins, `from`
+  // being where the chunk's first line lies in the log. The lead is read by each of leads (in
+  // the states LeadStates gives) into its own output; with no leads the scan reads the lead
+  // again, in order, once it knows the state before it.
+  struct LeadReader {
+    std::unique_ptr<ProcessorLines> reader;
+    ProcessorOutput* out;
+  };
+  virtual std::unique_ptr<ProcessorLines> ReadChunk(TextFileReader& lines, std::uint64_t from, ProcessorOutput& out,
+                                                    std::span<LeadReader> leads, std::uint64_t& lead_end,
+                                                    const std::function<void()>& between_blocks) const;
+  // The states a chunk's lead may be read from, for a reader of few states (Sorrel's: a
+  // session open or not), so that a chunk's lead is read on the chunk's thread from each of
+  // them and the fold takes the reading of the state its own reader stands in. None (the
+  // default): the fold reads every lead again itself.
+  virtual std::vector<std::unique_ptr<ProcessorLines>> LeadStates() const { return {}; }
+  // Whether this reader stands in the same state as other, a reader of the same format.
+  virtual bool SameState(const ProcessorLines& /*other*/) const { return false; }
 };
 
-// One processor: how its log is recognised, and its reader.
+// One processor: how its log is recognised, its reader, and what else differs from format to
+// format.
 struct ProcessorFormat {
   LogFormat format;
+  std::string_view name;         // as the report writes it in Sorrel's place (ProcessorName)
+  std::string_view setting;      // as VARNEX_LOG_FORMAT names it (SettingName)
+  LineEnds line_ends;            // the log's line ends
+  AreaMatching area_matching;    // how the log's tags find the areas
+  DateResolution dates;          // how its session dates become the report's
+  bool reads_processor_lists;    // the areas file may be the processor's own list (else AREAS.BBS)
   // A whole line of the form only this processor writes (its run header, its start line).
   bool (*strong_marker)(std::string_view line);
   // The shape of this processor's ordinary lines (its time stamp).
@@ -76,13 +114,14 @@ struct ProcessorFormat {
 };
 
 // Each processor's file defines its format.
+extern const ProcessorFormat kSorrelFormat;
 extern const ProcessorFormat kHptFormat;
 extern const ProcessorFormat kCrashMailFormat;
 extern const ProcessorFormat kSbbsEchoFormat;
 extern const ProcessorFormat kMutilFormat;
 extern const ProcessorFormat kSquishFormat;
 
-// The format of a processor other than Sorrel.
+// The format's entry.
 const ProcessorFormat& FormatOf(LogFormat format);
 
 }  // namespace varnex

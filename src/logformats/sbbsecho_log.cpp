@@ -202,6 +202,15 @@ std::unique_ptr<ProcessorLines> MakeSbbsEchoReader(const ProcessorSettings&) {
 
 }  // namespace
 
-const ProcessorFormat kSbbsEchoFormat{LogFormat::kSbbsEcho, SbbsEchoExit, SbbsEchoLine, MakeSbbsEchoReader};
+const ProcessorFormat kSbbsEchoFormat{.format = LogFormat::kSbbsEcho,
+                                      .name = "SBBSecho",
+                                      .setting = "sbbsecho",
+                                      .line_ends = LineEnds::kAny,
+                                      .area_matching = AreaMatching::kListTags,
+                                      .dates = DateResolution::kCalendar,
+                                      .reads_processor_lists = true,
+                                      .strong_marker = SbbsEchoExit,
+                                      .line_pattern = SbbsEchoLine,
+                                      .make_reader = MakeSbbsEchoReader};
 
 }  // namespace varnex

@@ -219,6 +219,15 @@ std::unique_ptr<ProcessorLines> MakeSquishReader(const ProcessorSettings& settin
 
 }  // namespace
 
-const ProcessorFormat kSquishFormat{LogFormat::kSquish, SquishStrongMarker, HasSquishStamp, MakeSquishReader};
+const ProcessorFormat kSquishFormat{.format = LogFormat::kSquish,
+                                    .name = "Squish",
+                                    .setting = "squish",
+                                    .line_ends = LineEnds::kAny,
+                                    .area_matching = AreaMatching::kListTags,
+                                    .dates = DateResolution::kCalendar,
+                                    .reads_processor_lists = true,
+                                    .strong_marker = SquishStrongMarker,
+                                    .line_pattern = HasSquishStamp,
+                                    .make_reader = MakeSquishReader};
 
 }  // namespace varnex

@@ -79,8 +79,10 @@ std::string DateRangeText(std::string_view first_date, std::string_view last_dat
 }
 
 void WriteActivitySummary(Console& console, ScreenWindow& summary_window, DisplayFile& file,
-                          const RunTotals& totals, const AreaTable& areas,
-                          const ConfigBlock& config, std::string_view processor) {
+                          const RunFigures& figures, const ConfigBlock& config) {
+  const RunTotals& totals = figures.totals;
+  const AreaTable& areas = figures.areas;
+  const std::string_view processor = figures.source.processor;
   PrepareReportWindow(summary_window, " Activity Summary ", " Press any key ");
   summary_window.EnableExplode(1);
   DisplayWindow(summary_window);

@@ -6,8 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "figures/area_table.h"
-#include "scan/log_scanner.h"
+#include "figures/run_figures.h"
 #include "config/config_block.h"
 #include "report/display_file.h"
 #include "screen/console.h"
@@ -27,9 +26,8 @@ std::string DateRangeText(std::string_view first_date, std::string_view last_dat
 
 // Shows the summary in its window (animated, waiting for a key unless in batch mode) and
 // appends the summary page to the display file. The wording names the mail processor whose
-// log was read.
+// log was read (the figures' source).
 void WriteActivitySummary(Console& console, ScreenWindow& summary_window, DisplayFile& file,
-                          const RunTotals& totals, const AreaTable& areas,
-                          const ConfigBlock& config, std::string_view processor = "Sorrel");
+                          const RunFigures& figures, const ConfigBlock& config);
 
 }  // namespace varnex

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "scan/log_scanner.h"
+#include "logformats/scan_sink.h"
 #include "screen/colours.h"
 
 namespace varnex {

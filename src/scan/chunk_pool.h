@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "scan/log_scanner.h"
+#include "scan/log_scan.h"
 #include "files/byte_source.h"
 #include "files/io_error.h"
 #include "files/text_file.h"

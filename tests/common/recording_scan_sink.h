@@ -7,7 +7,7 @@
 #include <string_view>
 #include <thread>
 
-#include "scan/log_scanner.h"
+#include "logformats/scan_sink.h"
 
 namespace varnex::testing {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "scan/log_scanner.h"
+#include "figures/run_figures.h"
 #include "common/global_state.h"
 #include "text/dates.h"
 

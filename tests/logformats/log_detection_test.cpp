@@ -192,7 +192,7 @@ TEST(LogDetection, FormatOfEachReadersFormat) {
   EXPECT_EQ(FormatOf(LogFormat::kSbbsEcho).format, LogFormat::kSbbsEcho);
   EXPECT_EQ(FormatOf(LogFormat::kMutil).format, LogFormat::kMutil);
   EXPECT_EQ(FormatOf(LogFormat::kSquish).format, LogFormat::kSquish);
-  EXPECT_THROW(FormatOf(LogFormat::kSorrel), std::invalid_argument);
+  EXPECT_EQ(FormatOf(LogFormat::kSorrel).format, LogFormat::kSorrel);
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ inline std::string FileText(const std::string& path) {
 }
 
 // The first and the latest session's dates as "first-last" (today fixed at 06/15/2026).
-inline std::string Dates(const ProcessorTotals& totals) {
+inline std::string Dates(const LogFigures& totals) {
   std::string first, last;
   totals.dates.Resolve(CalendarDay{2026, 6, 15}, first, last);
   return first + "-" + last;

@@ -77,12 +77,13 @@ struct SummaryRun {
     console.FillRegion(1, 2, 80, 24, 176, 0x07);
     windows = CreateWindows(console);
     term.backend->PushKeys(keys_before);
-    AreaTable areas;
-    areas.Clear();
+    RunFigures figures;
+    figures.totals = totals;
+    figures.areas.Clear();
     ConfigBlock config = Config();
     config.RunCount = 2;
     lines = SplitLines(AppendedToDisplayFile([&](DisplayFile& file) {
-      WriteActivitySummary(console, *windows.summary, file, totals, areas, config);
+      WriteActivitySummary(console, *windows.summary, file, figures, config);
     }));
   }
   TestConsole term;

@@ -6,7 +6,7 @@
 
 #include "arealists/area_lists.h"
 #include "figures/area_table.h"
-#include "scan/log_scanner.h"
+#include "scan/log_scan.h"
 #include "config/config_block.h"
 #include "expected_lines.h"
 #include "report/activity_summary.h"
@@ -117,7 +117,7 @@ TEST(ReportFile, WholeFileForEachCombinationOfSwitches) {
     WindowSet windows = CreateWindows(console);
     auto file = CreateDisplayFile(dir.file("VARNEX.BBS"));
     if (!options.conference_only)
-      WriteActivitySummary(console, *windows.summary, *file, totals, areas, config);
+      WriteActivitySummary(console, *windows.summary, *file, RunFigures{{}, totals, areas}, config);
     DestroyWindow(windows.summary);
     if (!options.summary_only) WriteConferenceActivity(console, *windows.conference, *file, areas, options);
     file->Close();

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "figures/area_table.h"
-#include "scan/log_scanner.h"
+#include "scan/log_scan.h"
 #include "common/scratch_dir.h"
 #include "common/scripted_backend.h"
 #include "files/text_file.h"
@@ -24,12 +24,11 @@ void ScanOnConsole(Console& console, const std::string& log_bytes) {
   ScratchDir dir;
   const std::string name = dir.Write("SR.LOG", log_bytes);
   RunTotals totals;
-  SessionCounters session;
   AreaTable areas;
   areas.Clear();
   TextFileReader log(name);
   ConsoleScanSink sink(console);
-  ScanLog(log, totals, session, areas, sink);
+  ScanLogWith(PlanScanOf(log), kSorrelFormat, {}, log, totals, areas, sink);
 }
 
 TEST(ConsoleScanSink, ForegroundBecomesLightCyanKeepingTheBackground) {

@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "scan/log_scanner.h"
+#include "scan/log_scan.h"
 #include "text/text.h"
 #include "common/memory_bytes.h"
 #include "common/recording_scan_sink.h"
@@ -45,7 +45,6 @@ ScanStart StartFrom(std::int32_t sessions) {
   start.totals.sessions = sessions;
   start.totals.tossed = 7;
   start.totals.first_date = "01/01/1990";
-  start.session = SessionCounters{1, 2, 3};
   return start;
 }
 
@@ -215,10 +214,9 @@ TEST(ChunkedScan, AnExceptionFromTheSinkEndsTheScan) {
     testing::MemoryBytes bytes(log);
     TextFileReader reader(bytes, "SR.LOG");
     RunTotals totals;
-    SessionCounters session;
     AreaTable areas = testing::SampleAreas();
     ThrowingSink sink(after);
-    EXPECT_THROW(ScanLogWith(Chunked(8, 10000), reader, totals, session, areas, sink), std::runtime_error);
+    EXPECT_THROW(ScanLogWith(Chunked(8, 10000), kSorrelFormat, {}, reader, totals, areas, sink), std::runtime_error);
     EXPECT_EQ(sink.blocks, after);
     EXPECT_FALSE(sink.other_thread);
   }
@@ -275,10 +273,9 @@ TEST(ChunkedScan, AnExceptionFromTheSinkEndsALongLine) {
     ZeroBytes bytes(std::uint64_t{64} << 30);
     TextFileReader reader(bytes, "SR.LOG", plan.block_size);
     RunTotals totals;
-    SessionCounters session;
     AreaTable areas = testing::SampleAreas();
     BreakingSink sink(bytes);
-    EXPECT_THROW(ScanLogWith(plan, reader, totals, session, areas, sink), std::runtime_error);
+    EXPECT_THROW(ScanLogWith(plan, kSorrelFormat, {}, reader, totals, areas, sink), std::runtime_error);
     EXPECT_LE(bytes.reads_after_break(), 200 * std::max(plan.threads, 1u)) << "reads after the break";
   }
 }
@@ -295,11 +292,10 @@ TEST(ChunkedScan, ReadFailuresReachTheCaller) {
       bytes.FailFrom(fail_from, EIO);
       TextFileReader reader(bytes, "SR.LOG", plan.block_size);
       RunTotals totals;
-      SessionCounters session;
       AreaTable areas = testing::SampleAreas();
       testing::RecordingScanSink sink;
       try {
-        ScanLogWith(plan, reader, totals, session, areas, sink);
+        ScanLogWith(plan, kSorrelFormat, {}, reader, totals, areas, sink);
         ADD_FAILURE() << "no IoError, failing from " << fail_from << ", " << plan.threads << " threads";
       } catch (const IoError& error) {
         EXPECT_EQ(error.code(), EIO);
@@ -324,10 +320,9 @@ TEST(ChunkedScan, LogsThatChangeSizeOrCannotBeSplit) {
       bytes.TellSize(told);
       TextFileReader reader(bytes, "SR.LOG", plan.block_size);
       RunTotals totals;
-      SessionCounters session;
       AreaTable areas = testing::SampleAreas();
       testing::RecordingScanSink sink;
-      ScanLogWith(plan, reader, totals, session, areas, sink);
+      ScanLogWith(plan, kSorrelFormat, {}, reader, totals, areas, sink);
       EXPECT_TRUE(reader.AtEnd());
       if (!told) {
         EXPECT_EQ(totals.tossed, reference.totals.tossed);

@@ -1,4 +1,4 @@
-#include "scan/log_scanner.h"
+#include "scan/log_scan.h"
 
 #include <gtest/gtest.h>
 
@@ -175,10 +175,6 @@ TEST(ScanLog, SessionCountsJoinTheTotalsAtTheClose) {
   EXPECT_EQ(r.totals.netmail, 1);
   EXPECT_EQ(r.areas[0], 30);
   EXPECT_EQ(r.areas[1], 1);
-  // What the last session left behind.
-  EXPECT_EQ(r.session.tossed, 20);
-  EXPECT_EQ(r.session.extracted, 4);
-  EXPECT_EQ(r.session.duplicates, 3);
 }
 
 TEST(ScanLog, CountsWrapAroundIn32Bits) {
@@ -218,24 +214,6 @@ TEST(ScanLog, SinkHearsOfEveryBlockOfALongLog) {
   const ScanOutcome chunked = testing::ScanBytes(bytes, testing::Chunked(4, 64 * 1024), 4096);
   EXPECT_GE(chunked.blocks, static_cast<int>(bytes.size() / (64 * 1024)));
   EXPECT_FALSE(chunked.other_thread);
-}
-
-TEST(ClearCounters, EverythingBackToNothing) {
-  RunTotals totals{3, 4, 5, 6, 7, {}, {}};
-  totals.first_date = "03/01/1991";
-  totals.last_date = "03/02/1991";
-  SessionCounters session{8, 9, 10};
-  ClearCounters(totals, session);
-  EXPECT_EQ(totals.sessions, 0);
-  EXPECT_EQ(totals.tossed, 0);
-  EXPECT_EQ(totals.netmail, 0);
-  EXPECT_EQ(totals.extracted, 0);
-  EXPECT_EQ(totals.duplicates, 0);
-  EXPECT_TRUE(totals.first_date.empty());
-  EXPECT_TRUE(totals.last_date.empty());
-  EXPECT_EQ(session.tossed, 0);
-  EXPECT_EQ(session.extracted, 0);
-  EXPECT_EQ(session.duplicates, 0);
 }
 
 }  // namespace

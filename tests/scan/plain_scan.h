@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "figures/area_table.h"
-#include "scan/log_scanner.h"
+#include "scan/log_scan.h"
 #include "text/wrap_add.h"
 #include "common/board_files.h"
 #include "common/memory_bytes.h"
@@ -38,7 +38,6 @@ inline AreaTable SampleAreas() {
 
 struct ScanOutcome {
   RunTotals totals;
-  SessionCounters session;
   std::vector<std::int32_t> areas;  // slots 1 to 100
   std::string console;              // the malformed counts as the console shows them
   int starts = 0;                   // how often the sink heard of the scan's start
@@ -50,7 +49,6 @@ struct ScanOutcome {
 // The counters a scan starts from: cleared, unless a test asks for others.
 struct ScanStart {
   RunTotals totals;
-  SessionCounters session;
 };
 
 // What two scans of the same log differ in (empty when nothing); the counts of blocks left
@@ -67,9 +65,6 @@ inline std::string Differences(const ScanOutcome& a, const ScanOutcome& b) {
   check("duplicates", a.totals.duplicates, b.totals.duplicates);
   check("first_date", a.totals.first_date.view(), b.totals.first_date.view());
   check("last_date", a.totals.last_date.view(), b.totals.last_date.view());
-  check("session.tossed", a.session.tossed, b.session.tossed);
-  check("session.extracted", a.session.extracted, b.session.extracted);
-  check("session.duplicates", a.session.duplicates, b.session.duplicates);
   check("areas", a.areas, b.areas);
   check("console", a.console, b.console);
   check("starts", a.starts, b.starts);
@@ -83,11 +78,10 @@ inline ScanOutcome ScanReader(TextFileReader& log, const ScanPlan* plan, const S
   AreaTable areas = SampleAreas();
   ScanOutcome r;
   r.totals = start.totals;
-  r.session = start.session;
   if (plan)
-    ScanLogWith(*plan, log, r.totals, r.session, areas, sink);
+    ScanLogWith(*plan, kSorrelFormat, {}, log, r.totals, areas, sink);
   else
-    ScanLog(log, r.totals, r.session, areas, sink);
+    ScanLogWith(PlanScanOf(log), kSorrelFormat, {}, log, r.totals, areas, sink);
   for (int i = 1; i <= AreaTable::kSlots; ++i) r.areas.push_back(areas.slot(i).tossed);
   r.console = sink.text;
   r.starts = sink.starts;
@@ -122,11 +116,14 @@ inline ScanPlan Chunked(unsigned threads, std::uint64_t chunk_bytes, std::size_t
 // The scan as the plain reading of each line: ReadLine and AtEnd, WordAt, UpperCase and
 // ParseLong, and the two tag tests slot by slot.
 inline ScanOutcome PlainScan(std::string_view log_bytes, const ScanStart& start = {}) {
+  // A session's counts, which join the totals when it closes.
+  struct Counters {
+    std::int32_t tossed = 0, extracted = 0, duplicates = 0;
+  };
   MemoryBytes bytes(log_bytes);
   TextFileReader log(bytes, "SR.LOG");
   ScanOutcome m;
   m.totals = start.totals;
-  m.session = start.session;
   m.starts = 1;
   m.areas.assign(AreaTable::kSlots, 0);
   const auto key = [](std::string_view line) { return UpperCase(line.substr(0, 10)); };
@@ -144,19 +141,19 @@ inline ScanOutcome PlainScan(std::string_view log_bytes, const ScanStart& start 
     m.totals.sessions = WrapAdd(m.totals.sessions, 1);
     m.totals.last_date = word(4, line);
     if (m.totals.sessions == 1) m.totals.first_date = word(4, line);
-    m.session = SessionCounters{};
+    Counters session;
     bool stop = false;
     do {
       line = std::string(log.ReadLine());
       std::int32_t c = 0;
       if (UpperCase(word(3, line)) == "DUPLICATE" && count(word(2, line), c))
-        m.session.duplicates = WrapAdd(m.session.duplicates, c);
+        session.duplicates = WrapAdd(session.duplicates, c);
       if (!line.empty() && line[0] == '#') {
         if (UpperCase(word(3, line)) == "NETMAIL") m.totals.netmail = WrapAdd(m.totals.netmail, 1);
         const std::string kind = UpperCase(word(5, line));
-        if (kind == "EXTRACTED" && count(word(2, line), c)) m.session.extracted = WrapAdd(m.session.extracted, c);
+        if (kind == "EXTRACTED" && count(word(2, line), c)) session.extracted = WrapAdd(session.extracted, c);
         if (kind == "TOSSED" && count(word(2, line), c)) {
-          m.session.tossed = WrapAdd(m.session.tossed, c);
+          session.tossed = WrapAdd(session.tossed, c);
           const std::string tag = word(8, line);
           for (std::size_t i = 0; i < SampleTags().size() && !tag.empty(); ++i) {
             const std::string_view slot = SampleTags()[i];
@@ -167,9 +164,9 @@ inline ScanOutcome PlainScan(std::string_view log_bytes, const ScanStart& start 
       }
       stop = key(line) == "STOP TIME ";
     } while (!log.AtEnd() && !stop);
-    m.totals.tossed = WrapAdd(m.totals.tossed, m.session.tossed);
-    m.totals.extracted = WrapAdd(m.totals.extracted, m.session.extracted);
-    m.totals.duplicates = WrapAdd(m.totals.duplicates, m.session.duplicates);
+    m.totals.tossed = WrapAdd(m.totals.tossed, session.tossed);
+    m.totals.extracted = WrapAdd(m.totals.extracted, session.extracted);
+    m.totals.duplicates = WrapAdd(m.totals.duplicates, session.duplicates);
   } while (!log.AtEnd());
   m.log_at_end = true;
   return m;

@@ -10,7 +10,7 @@
 
 #include "arealists/area_lists.h"
 #include "figures/area_table.h"
-#include "scan/processor_scan.h"
+#include "scan/log_scan.h"
 #include "common/memory_bytes.h"
 #include "common/recording_scan_sink.h"
 #include "files/text_file.h"
@@ -36,7 +36,7 @@ inline Outcome ScanWith(const ScanPlan& plan, LogFormat format, std::string_view
   Outcome outcome;
   RecordingScanSink sink;
   ProcessorSettings settings;
-  ScanProcessorLogWith(plan, FormatOf(format), settings, reader, outcome.totals, areas, sink);
+  ScanLogWith(plan, FormatOf(format), settings, reader, outcome.totals, areas, sink);
   for (int slot = 1; slot <= areas.size(); ++slot)
     outcome.areas.emplace_back(areas.slot(slot).tag.str(), areas.slot(slot).tossed);
   outcome.messages = sink.text;

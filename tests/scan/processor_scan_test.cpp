@@ -14,7 +14,7 @@
 #include "arealists/area_lists.h"
 #include "figures/area_table.h"
 #include "figures/processor_areas.h"
-#include "scan/processor_scan.h"
+#include "scan/log_scan.h"
 #include "common/global_state.h"
 #include "common/memory_bytes.h"
 #include "common/recording_scan_sink.h"

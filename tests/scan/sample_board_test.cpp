@@ -8,7 +8,7 @@
 
 #include "arealists/area_lists.h"
 #include "figures/area_table.h"
-#include "scan/log_scanner.h"
+#include "scan/log_scan.h"
 #include "common/recording_scan_sink.h"
 #include "files/text_file.h"
 
@@ -19,14 +19,13 @@ TEST(SampleBoard, FiguresOfTheReadme) {
   const std::string dir = VARNEX_EXAMPLES;
   AreaTable areas;
   RunTotals totals;
-  SessionCounters session;
   areas.Clear();
-  ClearCounters(totals, session);
+  totals = RunTotals{};
   // The configured names in small letters find the files in capitals.
   ReadSorrelAreasFile(dir + "/areas.bbs", areas);
   testing::RecordingScanSink sink;
   TextFileReader log(dir + "/sr.log");
-  ScanLog(log, totals, session, areas, sink);
+  ScanLogWith(PlanScanOf(log), kSorrelFormat, {}, log, totals, areas, sink);
 
   EXPECT_EQ(areas.area_count(), 32);
   EXPECT_EQ(totals.sessions, 22);

@@ -1,0 +1,20 @@
+// The one way the run reads its areas file, whatever the log's format takes.
+
+#include <utility>
+
+#include "arealists/area_lists.h"
+
+namespace varnex {
+
+AreasFile ReadAreas(std::string_view name, const ProcessorFormat& format, AreaTable& table,
+                    const std::function<void()>& between_blocks) {
+  if (!format.reads_processor_lists) {
+    ReadSorrelAreasFile(name, table, between_blocks);
+    return {};
+  }
+  AreaList list = ReadAreaList(name, format.format, between_blocks);
+  table.DefineAreas(list.areas);
+  return {list.form, std::move(list.settings)};
+}
+
+}  // namespace varnex

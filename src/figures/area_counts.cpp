@@ -1,0 +1,40 @@
+#include "figures/area_counts.h"
+
+namespace varnex {
+
+AreaMatch::AreaMatch(AreaMatching rule, AreaTable& table) : rule_(rule) {
+  if (rule == AreaMatching::kSlotTags)
+    slot_index_ = &table.index();
+  else
+    list_index_.Build(table.defined_tags());
+}
+
+AreaCounts::AreaCounts(const AreaMatch& match) {
+  if (match.rule_ == AreaMatching::kSlotTags)
+    slots_.emplace(*match.slot_index_);
+  else
+    list_.emplace(match.list_index_);
+}
+
+void AreaCounts::Append(const AreaCounts& later) {
+  if (slots_)
+    slots_->Append(*later.slots_);
+  else
+    list_->Append(*later.list_);
+}
+
+void AreaCounts::Clear() {
+  if (slots_)
+    slots_->Clear();
+  else
+    list_->Clear();
+}
+
+void AreaCounts::ApplyTo(AreaTable& table) const {
+  if (slots_)
+    table.AddCounts(slots_->counts());
+  else
+    list_->ApplyTo(table);
+}
+
+}  // namespace varnex

@@ -1,0 +1,55 @@
+#pragma once
+// The area counts of a log, gathered apart from the table by each stretch of a scan and joined
+// end to end, by the rule of the log's format:
+// - kSlotTags (Sorrel): the table's 100 slots; a tag adds to every slot whose tag equals it,
+//   and again to every slot whose tag without its first character (the passthrough mark)
+//   does (AreaTable::AddTossed);
+// - kListTags (the other processors): the tag, cut to 30 characters, adds to every area of the
+//   list whose tag equals it, letter case ignored; a tag the list lacks makes an area of its
+//   own after the list's (ProcessorAreaTally).
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "figures/area_table.h"
+#include "figures/processor_areas.h"
+
+namespace varnex {
+
+enum class AreaMatching : std::uint8_t { kSlotTags, kListTags };
+
+// How a scan's tags find the table's areas; made once per scan, before its stretches.
+class AreaMatch {
+ public:
+  AreaMatch(AreaMatching rule, AreaTable& table);
+  AreaMatching rule() const { return rule_; }
+
+ private:
+  friend class AreaCounts;
+  AreaMatching rule_;
+  const TagIndex* slot_index_ = nullptr;  // kSlotTags: the table's own index
+  ProcessorAreaIndex list_index_;         // kListTags
+};
+
+class AreaCounts {
+ public:
+  explicit AreaCounts(const AreaMatch& match);
+  // The tag must be a word of a line of TextFileReader (kSlotTags reads past its end).
+  void Add(std::string_view tag, std::int32_t count) {
+    if (slots_) [[unlikely]]
+      slots_->AddTossed(tag, count);
+    else
+      list_->Add(tag, count);
+  }
+  void Append(const AreaCounts& later);
+  void Clear();
+  // Adds the counts to the table (and appends the areas the list does not define).
+  void ApplyTo(AreaTable& table) const;
+
+ private:
+  std::optional<AreaTally> slots_;
+  std::optional<ProcessorAreaTally> list_;
+};
+
+}  // namespace varnex

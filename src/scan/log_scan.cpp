@@ -1,0 +1,270 @@
+// The scan of a log in order or in chunks. A format's reader may carry state from line to
+// line (whether a Sorrel session is open, the process a MUTIL Results line belongs to, whether
+// Squish is tossing). A chunk does not know that state at its start, so it is scanned from its
+// first line that Synchronizes on: the lines up to and including that one (its lead) are left
+// to the fold, which reads them again, in order, with the reader that has read everything
+// before. After that line the state is the same whatever it was, and the chunk's reader goes on
+// from there into a summary of its own; the fold adds the summary and takes the chunk's reader
+// as it was at the chunk's end. Counts add in 32-bit wrap-around arithmetic, dates and new
+// areas join end to end, so the fold gives exactly what the scan in order gives; the one place
+// that knows how chunks meet is the fold below.
+
+#include "scan/log_scan.h"
+
+#include <sched.h>
+
+#include <algorithm>
+
+#include <memory>
+#include <span>
+#include <vector>
+#include <optional>
+
+#include "scan/chunk_pool.h"
+#include "figures/area_counts.h"
+#include "files/byte_source.h"
+#include "text/dates.h"
+
+namespace varnex {
+namespace {
+
+using chunks::ChunkScan;
+using chunks::HeldMessages;
+
+// Below this many bytes two threads gain nothing over the scan in order (measured on a board's
+// log: at 2 MiB they take as long, at 4 MiB a fifth less; fifteen threads gain from 1 MiB on,
+// but well under a millisecond there).
+constexpr std::uint64_t kChunkedFrom = 4u << 20;
+// Chunks small enough that every thread gets several (one slow thread holds up less of the
+// fold) and the calling thread hears of progress often; large enough that their edges cost
+// nothing. On a 1 GiB log chunks of 4 MiB scanned fastest (1 MiB and 16 MiB took 5 to 7 %
+// longer, 64 MiB 60 %).
+constexpr std::uint64_t kMinChunk = 256u << 10, kMaxChunk = 4u << 20;
+constexpr unsigned kChunksPerThread = 8;
+
+unsigned AvailableCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+  return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
+}
+
+// The reader's figures into totals and area counts; malformed counts to a sink.
+class TallyOutput final : public ProcessorOutput {
+ public:
+  TallyOutput(AreaCounts& areas, ScanSink& sink) : areas_(areas), sink_(&sink) {}
+  void AddArea(std::string_view tag, std::int32_t count) override { areas_.Add(tag, count); }
+  void MalformedCount(std::string_view word) override { sink_->MalformedCount(word); }
+
+ private:
+  AreaCounts& areas_;
+  ScanSink* sink_;
+};
+
+// A chunk's lead as read from one of the reader's LeadStates.
+struct LeadReading {
+  explicit LeadReading(const AreaMatch& match) : areas(match) {}
+  LogFigures totals;
+  AreaCounts areas;
+  HeldMessages messages;
+  std::unique_ptr<ProcessorLines> reader;  // from the state, as it stands after the lead
+};
+
+struct ChunkSummary {
+  ChunkSummary(const AreaMatch& match, std::size_t lead_states) : areas(match) {
+    for (std::size_t i = 0; i < lead_states; ++i) leads.emplace_back(match);
+  }
+
+  bool redo = false;        // the fold scans the whole chunk in order
+  bool ended_file = false;  // a code 26 ended the log after the lead
+  bool synchronized = false;
+  bool leads_read = false;     // the lead was read from each of the lead states
+  std::uint64_t lead_end = 0;  // where the line after the lead begins in the log
+  HeldMessages messages;       // of the lines after the lead
+  AreaCounts areas;
+  LogFigures totals;
+  std::unique_ptr<ProcessorLines> reader;  // as it stands after the chunk's last line
+  std::vector<LeadReading> leads;          // one for each of the reader's LeadStates
+
+  void Reset() {
+    redo = ended_file = synchronized = leads_read = false;
+    lead_end = 0;
+    messages.Clear();
+    areas.Clear();
+    totals = LogFigures{};
+    reader.reset();
+    for (LeadReading& lead : leads) {
+      lead.totals = LogFigures{};
+      lead.areas.Clear();
+      lead.messages.Clear();
+      lead.reader.reset();
+    }
+  }
+};
+
+// The state of the scan as the fold carries it.
+struct Fold {
+  Fold(const ProcessorFormat& format, const ProcessorSettings& settings, const AreaMatch& match, ScanSink& sink)
+      : reader(format.make_reader(settings)), areas(match), out(areas, sink), sink(sink) {}
+
+  std::unique_ptr<ProcessorLines> reader;
+  AreaCounts areas;
+  TallyOutput out;
+  ScanSink& sink;
+
+  // The lines of the reader, in order (none when it has no bytes); true when a code 26 ended
+  // the log there.
+  bool Read(TextFileReader& lines) {
+    if (!lines.AtEnd()) reader->ReadAll(lines, out, [this] { sink.BetweenBlocks(); });
+    return lines.MetEndMark();
+  }
+
+  void Append(const LogFigures& totals, const AreaCounts& counts, const HeldMessages& messages) {
+    out.totals.Append(totals);
+    areas.Append(counts);
+    messages.PassOn(0, messages.count(), sink);
+  }
+
+  // The chunk after its lead, once the fold has read the lead: its summary, or its lines read
+  // in order when the summary cannot give what they give (AppendsExactly); true when a code 26
+  // ended the log there.
+  bool AddRest(const ChunkSummary& c, ByteRange& range, TextFileReader& part, std::uint64_t to) {
+    if (!out.totals.AppendsExactly(c.totals)) {
+      range.Set(c.lead_end, to);
+      part.Restart();
+      return Read(part);
+    }
+    Append(c.totals, c.areas, c.messages);
+    reader = c.reader->Clone();
+    return c.ended_file;
+  }
+};
+
+void ScanChunk(TextFileReader& reader, ChunkSummary& c, std::uint64_t from, const ProcessorLines& prototype,
+               std::span<const std::unique_ptr<ProcessorLines>> lead_states,
+               const std::function<void()>& between_blocks) {
+  if (reader.AtEnd()) return;  // no lines: the fold's reading finds what the bytes hold
+  TallyOutput out(c.areas, c.messages);
+  std::vector<std::unique_ptr<TallyOutput>> lead_outs;
+  std::vector<ProcessorLines::LeadReader> leads;
+  for (std::size_t i = 0; i < c.leads.size(); ++i) {
+    lead_outs.push_back(std::make_unique<TallyOutput>(c.leads[i].areas, c.leads[i].messages));
+    leads.push_back({lead_states[i]->Clone(), lead_outs.back().get()});
+  }
+  c.reader = prototype.ReadChunk(reader, from, out, leads, c.lead_end, between_blocks);
+  c.synchronized = c.reader != nullptr;
+  c.totals = out.totals;
+  c.ended_file = reader.MetEndMark();
+  c.redo = c.messages.overflowed();
+  c.leads_read = !c.leads.empty();
+  for (std::size_t i = 0; i < c.leads.size(); ++i) {
+    c.leads[i].totals = lead_outs[i]->totals;
+    c.leads[i].reader = std::move(leads[i].reader);
+    c.redo |= c.leads[i].messages.overflowed();
+  }
+}
+
+// The chunk's lead read from the state the fold's reader stands in, when the chunk read it so.
+const LeadReading* LeadFrom(const ChunkSummary& c, std::span<const std::unique_ptr<ProcessorLines>> lead_states,
+                            const ProcessorLines& reader) {
+  if (c.redo || !c.leads_read) return nullptr;
+  for (std::size_t i = 0; i < c.leads.size(); ++i)
+    if (lead_states[i]->SameState(reader)) return &c.leads[i];
+  return nullptr;
+}
+
+void ScanInChunks(const ScanPlan& plan, TextFileReader& log, const AreaMatch& match, Fold& fold) {
+  const std::uint64_t begin = log.LineOffset();
+  const std::optional<std::uint64_t> size = log.source().Size();
+  if (!size || *size <= begin) {
+    fold.Read(log);
+    return;
+  }
+  // The threads' readers begin from this one (the fold's reader changes as it goes).
+  const std::unique_ptr<ProcessorLines> start = fold.reader->Fresh();
+  const ProcessorLines& prototype = *start;
+  const std::vector<std::unique_ptr<ProcessorLines>> lead_states = prototype.LeadStates();
+  const auto scan_chunk = [&prototype, &lead_states](TextFileReader& reader, ChunkSummary& summary, std::uint64_t,
+                                                     std::uint64_t from, const auto& give_up) {
+    ScanChunk(reader, summary, from, prototype, lead_states, give_up);
+  };
+  const bool any_end = log.line_ends() == LineEnds::kAny;
+  ChunkScan<ChunkSummary, decltype(scan_chunk)> scan(plan, log, begin, *size, any_end,
+                                                     [&] { return ChunkSummary(match, lead_states.size()); }, scan_chunk);
+  if (!scan.started()) {
+    fold.Read(log);
+    return;
+  }
+  ByteRange range(log.source());
+  TextFileReader part(range, log.name(), plan.block_size, log.line_ends());
+  const auto between_blocks = [&fold] { fold.sink.BetweenBlocks(); };
+  for (std::uint64_t i = 0; i < scan.chunks(); ++i) {
+    const ChunkSummary& c = scan.SummaryOf(i, between_blocks);
+    std::uint64_t from, to;
+    scan.Bounds(i, from, to, between_blocks);
+    bool ended;
+    const LeadReading* lead = LeadFrom(c, lead_states, *fold.reader);
+    if (lead != nullptr && fold.out.totals.AppendsExactly(lead->totals)) {
+      // The lead as the chunk read it from the fold's state, then the rest as below.
+      fold.Append(lead->totals, lead->areas, lead->messages);
+      fold.reader = lead->reader->Clone();
+      ended = c.synchronized ? fold.AddRest(c, range, part, to) : c.ended_file;
+    } else {
+      const bool summed_up = !c.redo && c.synchronized;
+      range.Set(from, summed_up ? c.lead_end : to);
+      part.Restart();
+      ended = fold.Read(part);
+      if (!ended && summed_up) ended = fold.AddRest(c, range, part, to);
+    }
+    scan.Release(i);
+    fold.sink.BetweenBlocks();
+    if (ended) break;
+  }
+  log.SkipToEnd();
+}
+
+}  // namespace
+
+void ScanLogWith(const ScanPlan& plan, const ProcessorFormat& format, const ProcessorSettings& settings,
+                 TextFileReader& log, RunTotals& totals, AreaTable& areas, ScanSink& sink) {
+  const AreaMatch match(format.area_matching, areas);
+  Fold fold(format, settings, match, sink);
+  fold.out.totals = FiguresFrom(totals);
+  const bool empty = log.AtEnd();  // reads the first block: a failure comes before ScanStarts
+  sink.ScanStarts();
+  if (plan.threads > 0 && !empty)
+    ScanInChunks(plan, log, match, fold);
+  else
+    fold.Read(log);
+  std::int16_t year = 0, month = 0, day = 0;
+  TodayDate(year, month, day);
+  totals = ShownTotals(fold.out.totals, format.dates,
+                       CalendarDay{year, static_cast<std::uint8_t>(month), static_cast<std::uint8_t>(day)});
+  fold.areas.ApplyTo(areas);
+}
+
+ScanPlan PlanScan(std::uint64_t bytes) {
+  ScanPlan plan;
+  const unsigned cores = std::min(AvailableCores(), kMaxScanThreads);
+  if (cores < 2 || bytes < kChunkedFrom) return plan;
+  plan.threads = cores;
+  plan.chunk_bytes = std::clamp<std::uint64_t>(bytes / (cores * kChunksPerThread), kMinChunk, kMaxChunk);
+  return plan;
+}
+
+ScanPlan PlanScanOf(TextFileReader& log) {
+  std::uint64_t left = 0;
+  if (!log.AtEnd()) {
+    const std::optional<std::uint64_t> size = log.source().Size();
+    if (size && *size > log.LineOffset()) left = *size - log.LineOffset();
+  }
+  return PlanScan(left);
+}
+
+void ScanLog(const ProcessorFormat& format, const ProcessorSettings& settings, TextFileReader& log,
+             RunFigures& figures, ScanSink& sink) {
+  figures.source.processor = format.name;
+  ScanLogWith(PlanScanOf(log), format, settings, log, figures.totals, figures.areas, sink);
+}
+
+}  // namespace varnex
