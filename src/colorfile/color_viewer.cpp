@@ -25,7 +25,8 @@ struct ViewerQuit {};
 
 class ConsoleViewer final : public ScreenSink {
  public:
-  explicit ConsoleViewer(Console& console) : console_(console), rows_(console.rows()) { Clear(); }
+  // A terminal lower than the screen shows its top rows: the pages are as long as those.
+  explicit ConsoleViewer(Console& console) : console_(console), rows_(console.shown_rows()) { Clear(); }
 
   void Put(Cell cell) override {
     Screen& screen = console_.screen();

@@ -15,7 +15,8 @@ CommandAction ParseCommandLine(const std::vector<std::string>& arguments, RunOpt
   for (const std::string& argument : arguments) {
     const std::string word = UpperCase(argument);
     if (word == "/H" || word == "H" || word == "/?" || word == "?") return CommandAction::Help;
-    if (word == "/INIT") return CommandAction::Configure;
+    // "/C" is what the "Bad path to log file." line tells the user to run.
+    if (word == "/INIT" || word == "/C") return CommandAction::Configure;
     if (word == "/A") options.conference_only = true;
     else if (word == "/S") options.summary_only = true;
     else if (word == "/B") options.batch = true;

@@ -1,5 +1,6 @@
 #pragma once
-// The command line: help words, "/INIT", the five switches and "/F" with a log file name.
+// The command line: help words, "/INIT" (or "/C"), the five switches and "/F" with a log file
+// name.
 
 #include <string>
 #include <vector>

@@ -1,6 +1,7 @@
 // Entry point: builds the console for this process, runs the driver, and turns an
 // input/output failure into the one-line report and its exit code.
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -14,11 +15,15 @@
 #include "signals/signals.h"
 #include "terminal/process_backend.h"
 
+namespace {
+constexpr int kExitOutputClosed = 128 + SIGPIPE;
+}  // namespace
+
 int main(int argc, char** argv) {
   // Before anything is opened: a closed standard descriptor must not be taken by a file.
   varnex::OpenClosedStandardDescriptors();
-  // Ctrl-C is the break, a closed standard output a failed console write reported like any
-  // other, and every signal that ends the run gives the terminal back first.
+  // Ctrl-C is the break, a closed standard output a failed console write (SIGPIPE is ignored),
+  // and every signal that ends the run gives the terminal back first.
   varnex::InstallSignalHandlers(varnex::InterruptAction::kBreak);
   // A format setting that names no format is a usage error, before anything is shown or counted.
   const varnex::FormatSetting format = varnex::ReadFormatSetting();
@@ -41,6 +46,9 @@ int main(int argc, char** argv) {
     }
     console.Release();
   } catch (const varnex::IoError& failure) {
+    // Whoever read the output has all they wanted (`VARNEX.EXE /? | head -3`): the run ends
+    // there, quietly, with the code a shell reports for a program that SIGPIPE ended.
+    if (varnex::ReaderOfStandardOutputGone(failure)) return kExitOutputClosed;
     std::fprintf(stderr, "VARNEX: input/output failure %d on %s: %s\n", failure.code(), failure.file().c_str(),
                  std::strerror(failure.code()));
     exit_code = failure.code();

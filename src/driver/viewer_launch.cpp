@@ -23,6 +23,7 @@
 #include "screen/program_end.h"
 #include "screen/console.h"
 #include "screen/window.h"
+#include "terminal/process_backend.h"
 #include "text/char_set.h"
 #include "text/text.h"
 
@@ -65,19 +66,20 @@ bool OnPath(const std::string& program, std::string_view path_variable) {
 }
 
 // The display file on the cleared screen, shown by the built-in viewer; without a terminal
-// its text goes to standard output. Like an outside viewer's, its failures are not reported
-// and its end (Ctrl-C included) ends the run as usual.
+// that shows the screen (none, or one that cannot place the cursor) its text goes to standard
+// output. Like an outside viewer's, its failures are not reported and its end (Ctrl-C
+// included) ends the run as usual.
 void ShowBuiltIn(Console& console, std::string_view output_file) {
   const std::string name = ResolveName(output_file);
   UniqueFd file(::open(name.c_str(), O_RDONLY | O_CLOEXEC));
   if (!file.valid()) return;
   try {
-    if (::isatty(STDOUT_FILENO)) {
+    if (ScreenOnStandardOutput()) {
       ViewColorStream(console, file.get(), name);
       return;
     }
     console.Flush();
-    FdOutput out(STDOUT_FILENO, "standard output");
+    FdOutput out(STDOUT_FILENO, kStandardOutputName);
     const std::unique_ptr<ScreenSink> text = MakeTextWriter(out);
     ReadColorStream(file.get(), name, *text);
     out.Flush();

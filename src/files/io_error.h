@@ -7,6 +7,9 @@
 
 namespace varnex {
 
+// The name a failure on standard output gives as its file.
+inline constexpr const char* kStandardOutputName = "standard output";
+
 class IoError : public std::runtime_error {
  public:
   IoError(int code, std::string file);
@@ -17,5 +20,9 @@ class IoError : public std::runtime_error {
   int code_;
   std::string file_;
 };
+
+// True when the failure is a write to standard output whose reader has gone: a pipe or socket
+// closed at its other end (EPIPE), as `VARNEX.EXE /? | head -3` leaves it.
+bool ReaderOfStandardOutputGone(const IoError& failure);
 
 }  // namespace varnex

@@ -43,7 +43,8 @@ std::unique_ptr<ScreenWindow> MakeWindow(Console& console, const Rect& interior)
 WindowSet CreateWindows(Console& console) {
   WindowSet set;
   // The first one spans rows 4 to 25 with its frame: the tallest of them, the test that the
-  // screen has the rows the report needs.
+  // screen has the rows the report needs. The console's screen is 80 by 25 on every terminal
+  // (a smaller one shows the part that fits), so only a screen model of fewer rows fails it.
   set.check = MakeWindow(console, {5, 5, 75, 24});
   set.summary = MakeWindow(console, {8, 7, 72, 18});
   set.conference = MakeWindow(console, {4, 6, 76, 20});
@@ -51,7 +52,6 @@ WindowSet CreateWindows(Console& console) {
   set.progress = MakeWindow(console, {10, 12, 70, 14});
   if (!set.check || !set.summary || !set.conference || !set.notice || !set.progress) {
     console.WriteLine("Failed to initialize window!");
-    console.WriteLine("VARNEX needs a terminal of at least 80 columns and 25 rows.");
     throw ProgramEnd{0};
   }
   return set;

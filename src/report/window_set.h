@@ -19,7 +19,7 @@ struct WindowSet {
 };
 
 // Creates the five windows in order. When one cannot be created: "Failed to initialize
-// window!" and a line saying what screen VARNEX needs, then ProgramEnd{0}.
+// window!", then ProgramEnd{0}.
 WindowSet CreateWindows(Console& console);
 
 // The title box on rows 1 to 3 and the status bar with the board's name and phone on row 24,

@@ -63,6 +63,8 @@ Console::~Console() {
   }
 }
 
+int Console::shown_rows() const { return std::clamp(backend_->ShownRows(), 1, std::max(screen_.rows(), 1)); }
+
 void Console::SetForeground(std::uint8_t colour) {
   if (colour >= 16) {
     attr_ = static_cast<TextAttr>((attr_ & 0x70) | 0x80 | (colour & 0x0F));

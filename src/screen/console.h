@@ -101,6 +101,9 @@ class Console {
   bool batch() const { return batch_; }
 
   int rows() const { return screen_.rows(); }
+  // The screen's rows seen from the top (at least 1, at most rows()): fewer on a terminal
+  // lower than the screen, which shows the screen's top part.
+  int shown_rows() const;
   bool monochrome() const { return monochrome_; }
   Screen& screen() { return screen_; }
   const Screen& screen() const { return screen_; }

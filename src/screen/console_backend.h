@@ -23,6 +23,9 @@ class ConsoleBackend {
   virtual ~ConsoleBackend() = default;
   // Rows of the screen, read once when the console is built.
   virtual int Rows() const = 0;
+  // Of those, the rows that are seen from the top: fewer on a terminal lower than the screen
+  // (at its size when the back end was built), for a pager that waits after every screenful.
+  virtual int ShownRows() const { return Rows(); }
   // True for a monochrome display (a terminal counts as a colour display).
   virtual bool Monochrome() const { return false; }
   // Console text output as written (code page 437, CR LF line ends), before it reaches the

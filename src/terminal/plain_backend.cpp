@@ -115,7 +115,7 @@ void PlainBackend::FlushOutput() {
   if (pending_.empty()) return;
   std::string bytes;
   bytes.swap(pending_);
-  if (!WriteFully(out_fd_, bytes)) throw IoError(errno, "standard output");
+  if (!WriteFully(out_fd_, bytes)) throw IoError(errno, kStandardOutputName);
 }
 
 void PlainBackend::Text(std::string_view cp437) {

@@ -16,6 +16,8 @@
 
 namespace varnex {
 
+bool ScreenOnStandardOutput() { return ::isatty(STDOUT_FILENO) && CursorAddressing(std::getenv("TERM")); }
+
 std::unique_ptr<ConsoleBackend> MakeProcessBackend() {
   InstallSignalHandlers();
   std::unique_ptr<KeyInput> keys;
@@ -24,9 +26,10 @@ std::unique_ptr<ConsoleBackend> MakeProcessBackend() {
   } else {
     keys = std::make_unique<StreamKeyInput>(STDIN_FILENO);
   }
-  if (::isatty(STDOUT_FILENO)) {
+  if (ScreenOnStandardOutput()) {
+    // Only NO_COLOR decides here: TERM=dumb never reaches this point.
     const bool colours = ColoursWanted(std::getenv("NO_COLOR"), std::getenv("TERM"));
-    return std::make_unique<TerminalBackend>(STDOUT_FILENO, std::move(keys), colours);
+    return std::make_unique<TerminalBackend>(STDOUT_FILENO, std::move(keys), colours, ScreenRows::kStandard);
   }
   return std::make_unique<PlainBackend>(STDOUT_FILENO, std::move(keys), LocaleCharset());
 }

@@ -3,29 +3,32 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include "files/io_error.h"
 #include "files/posix_io.h"
 #include "signals/signals.h"
-#include "terminal/plain_backend.h"
 
 namespace varnex {
-
-int UsableRows(int terminal_columns, int terminal_rows) {
-  if (terminal_columns < Screen::kColumns) return 0;
-  return terminal_rows;
-}
+namespace {
+constexpr int kStandardRows = 25;
+}  // namespace
 
 bool ColoursWanted(const char* no_color, const char* term) {
   if (no_color != nullptr && *no_color != '\0') return false;
   return term == nullptr || std::strcmp(term, "dumb") != 0;
 }
 
-TerminalBackend::TerminalBackend(int out_fd, std::unique_ptr<KeyInput> keys, bool colours, NarrowTerminal narrow)
+bool CursorAddressing(const char* term) {
+  return term != nullptr && *term != '\0' && std::strcmp(term, "dumb") != 0;
+}
+
+TerminalBackend::TerminalBackend(int out_fd, std::unique_ptr<KeyInput> keys, bool colours, ScreenRows screen_rows)
     : out_fd_(out_fd),
-      rows_(25),
+      rows_(kStandardRows),
+      shown_rows_(kStandardRows),
       colours_(colours),
       keys_(std::move(keys)),
       seen_resumes_(ResumeCount()),
@@ -33,7 +36,8 @@ TerminalBackend::TerminalBackend(int out_fd, std::unique_ptr<KeyInput> keys, boo
   winsize size{};
   // A terminal that does not tell its size is taken as the standard 80 by 25.
   if (::ioctl(out_fd_, TIOCGWINSZ, &size) == 0 && size.ws_col != 0 && size.ws_row != 0) {
-    rows_ = narrow == NarrowTerminal::kClipped ? size.ws_row : UsableRows(size.ws_col, size.ws_row);
+    if (screen_rows == ScreenRows::kTerminal) rows_ = size.ws_row;
+    shown_rows_ = std::min<int>(rows_, size.ws_row);
     renderer_.SetTerminalSize(size.ws_col, size.ws_row);
   } else {
     renderer_.SetTerminalSize(Screen::kColumns, rows_);
@@ -89,22 +93,11 @@ std::string TerminalBackend::ResetBytes() const {
 }
 
 void TerminalBackend::Send(const std::string& bytes) {
-  if (!WriteFully(out_fd_, bytes)) throw IoError(errno, "standard output");
-}
-
-void TerminalBackend::Text(std::string_view cp437) {
-  if (rows_ == 0) narrow_text_.Convert(cp437, out_);
+  if (!WriteFully(out_fd_, bytes)) throw IoError(errno, kStandardOutputName);
 }
 
 void TerminalBackend::Present(const Screen& screen, int cursor_column, int cursor_row,
                               CursorShape shape) {
-  if (rows_ == 0) {
-    // Too narrow for the screen: the console's text goes out as plain lines instead.
-    std::string text;
-    text.swap(out_);
-    Send(text);
-    return;
-  }
   keys_->Poll();
   // After a continue or at a new size the terminal's contents are not what was sent.
   if (TakeEvents()) renderer_.Invalidate();
@@ -129,7 +122,7 @@ void TerminalBackend::Render(const Screen& screen, int cursor_column, int cursor
 
 void TerminalBackend::Poll() {
   keys_->Poll();
-  if (rows_ == 0 || !TakeEvents() || !renderer_.has_sent()) return;
+  if (!TakeEvents() || !renderer_.has_sent()) return;
   out_.clear();
   renderer_.RenderAgain(out_);
   GuardScreenReset(out_fd_, ResetBytes());
@@ -142,10 +135,6 @@ void TerminalBackend::Sleep(std::uint16_t ms) { SleepMilliseconds(ms); }
 
 void TerminalBackend::Release() {
   keys_->Release();
-  if (rows_ == 0) {
-    Present(Screen(0), 1, 1, CursorShape::Normal);
-    return;
-  }
   if (!renderer_.has_sent()) return;
   const std::string bytes = ResetBytes();
   WithdrawScreenReset();
@@ -155,10 +144,6 @@ void TerminalBackend::Release() {
 }
 
 void TerminalBackend::ReleaseForChild(const Screen& screen, int cursor_column, int cursor_row) {
-  if (rows_ == 0) {
-    Release();
-    return;
-  }
   TakeEvents();
   // Everything, from an erased terminal: the child starts on exactly the screen the program
   // leaves it (the whole terminal, also beyond column 80), with the cursor where the screen

@@ -5,46 +5,53 @@
 // by the destructor, at exit and on SIGTERM and SIGHUP, and for the time of a stop (SIGTSTP);
 // after a continue (SIGCONT) the keyboard is taken over again and the screen drawn anew, and
 // a new terminal size (SIGWINCH) draws it anew inside that size.
+//
+// The terminal may have any size: one smaller than the screen shows the screen's top left part
+// that fits (clipped, nothing wraps), a larger one the screen at its top left and nothing
+// outside it.
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "screen/console_backend.h"
 #include "terminal/key_input.h"
-#include "terminal/plain_backend.h"
 #include "terminal/screen_renderer.h"
 
 namespace varnex {
-
-// The rows a terminal of this size offers the screen: its rows, or 0 when it is narrower than
-// 80 columns, so that no window fits and the program says so.
-int UsableRows(int terminal_columns, int terminal_rows);
 
 // Whether the terminal is to show colours: yes, unless NO_COLOR is set to a value that is not
 // empty, or TERM is "dumb" (either argument null when the variable is not set). Without them
 // the screen is a monochrome display: the same cells, no colours.
 bool ColoursWanted(const char* no_color, const char* term);
 
-// What a terminal narrower than the screen is given: no rows, so that the program's messages
-// go out as plain lines (VARNEX, whose windows need the whole width), or the screen's columns
-// that fit, the others clipped, as after a resize (a viewer of the screen's cells).
-enum class NarrowTerminal { kPlainLines, kClipped };
+// Whether the terminal TERM names can place the cursor, so that a screen can be drawn on it:
+// not when TERM is not set (null), empty or "dumb", the names of a terminal that only writes
+// lines; every other name is taken for a terminal that understands the ANSI sequences.
+bool CursorAddressing(const char* term);
+
+// The rows of the screen on a terminal: the standard screen's 25 whatever the terminal's size
+// (VARNEX's report is laid out on 80 by 25), or the terminal's own rows (a viewer, which pages
+// by them); 25 when the terminal does not tell its size.
+enum class ScreenRows { kStandard, kTerminal };
 
 class TerminalBackend : public ConsoleBackend {
  public:
   // Reads the terminal's size from out_fd (again whenever it changes).
   TerminalBackend(int out_fd, std::unique_ptr<KeyInput> keys, bool colours = true,
-                  NarrowTerminal narrow = NarrowTerminal::kPlainLines);
+                  ScreenRows screen_rows = ScreenRows::kStandard);
   ~TerminalBackend() override;
   TerminalBackend(const TerminalBackend&) = delete;
   TerminalBackend& operator=(const TerminalBackend&) = delete;
 
   int Rows() const override { return rows_; }
+  // The screen's rows that the terminal shows, at its size when the back end was built.
+  int ShownRows() const override { return shown_rows_; }
   bool Monochrome() const override { return !colours_; }
-  // Ignored: the screen shows the text. Only a terminal too narrow for the screen gets the
-  // text itself, as plain lines, so that the program's messages are still seen.
-  void Text(std::string_view cp437) override;
+  // Ignored: the screen shows the text.
+  void Text(std::string_view) override {}
   void Present(const Screen& screen, int cursor_column, int cursor_row, CursorShape shape) override;
   void Beep() override { bell_ = true; }
   bool KeyWaiting() override { return keys_->KeyWaiting(); }
@@ -74,13 +81,13 @@ class TerminalBackend : public ConsoleBackend {
 
   int out_fd_;
   int rows_;
+  int shown_rows_;
   bool colours_;
   std::unique_ptr<KeyInput> keys_;
   ScreenRenderer renderer_;
   std::vector<Cell> cells_;  // the model's cells, gathered for the renderer
   std::string out_;
   bool bell_ = false;
-  PlainTextConverter narrow_text_;
   std::uint32_t seen_resumes_, seen_resizes_;
 };
 

@@ -124,10 +124,9 @@ int View(const Input& input) {
   InstallSignalHandlers(InterruptAction::kBreak);
   UniqueFd tty;
   // A terminal smaller than 80 by 25 shows the screen's top left part that fits, and the
-  // viewer waits after each of its screenfuls; NO_COLOR and TERM=dumb make it monochrome, as
-  // for VARNEX.
+  // viewer waits after each of its screenfuls; NO_COLOR and TERM=dumb make it monochrome.
   const bool colours = ColoursWanted(std::getenv("NO_COLOR"), std::getenv("TERM"));
-  auto backend = std::make_unique<TerminalBackend>(STDOUT_FILENO, ViewerKeys(input, tty), colours, NarrowTerminal::kClipped);
+  auto backend = std::make_unique<TerminalBackend>(STDOUT_FILENO, ViewerKeys(input, tty), colours, ScreenRows::kTerminal);
   int exit_code = kExitDone;
   try {
     // The console gives the terminal back when it goes, before a message is printed.

@@ -27,7 +27,8 @@ inline void WriteSampleBoard(const Board& board) {
 
 // Runs the board's VARNEX.EXE in the child of a session (PtySession::Start): standard input,
 // output and error are the terminal, TERM is xterm, COMSPEC and NO_COLOR are unset and the
-// env entries ("NAME=value") are added. Returns only when the program cannot be started.
+// env entries ("NAME=value") are added; an entry without "=" ("TERM") unsets that variable.
+// Returns only when the program cannot be started.
 inline int ExecVarnex(const Board& board, const std::vector<std::string>& arguments = {},
                       const std::vector<std::string>& env = {}) {
   if (::chdir(board.dir().c_str()) != 0) return 101;
@@ -35,7 +36,13 @@ inline int ExecVarnex(const Board& board, const std::vector<std::string>& argume
   ::unsetenv("COMSPEC");
   ::unsetenv("NO_COLOR");
   ::setenv("TERM", "xterm", 1);
-  for (const std::string& e : env) ::putenv(const_cast<char*>(e.c_str()));
+  for (const std::string& e : env) {
+    if (e.find('=') == std::string::npos) {
+      ::unsetenv(e.c_str());
+    } else {
+      ::putenv(const_cast<char*>(e.c_str()));
+    }
+  }
   std::vector<char*> argv{const_cast<char*>("VARNEX.EXE")};
   for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -66,9 +73,11 @@ inline bool WaitingForInput(pid_t pid) {
 // for input (not merely busy or in an animation's delay), and has drawn something since the
 // last key (so that key has been taken). Every key then ends exactly one wait. What the
 // program sent is appended to sent; the result is the number of keys. A program still
-// running after the bound is killed.
+// running after the bound is killed. When key_offsets is given, the size of sent at each key
+// is appended to it: sent up to there is what the terminal showed at that wait.
 inline int AnswerEveryWait(PtySession& pty, std::string& sent, std::string_view key = " ",
-                           std::chrono::seconds bound = std::chrono::seconds(60)) {
+                           std::chrono::seconds bound = std::chrono::seconds(60),
+                           std::vector<std::size_t>* key_offsets = nullptr) {
   const auto give_up = std::chrono::steady_clock::now() + bound;
   int keys = 0;
   std::size_t sent_at_last_key = 0;
@@ -81,6 +90,7 @@ inline int AnswerEveryWait(PtySession& pty, std::string& sent, std::string_view 
       break;
     }
     if (!WaitingForInput(pty.child()) || (keys > 0 && sent.size() == sent_at_last_key)) continue;
+    if (key_offsets) key_offsets->push_back(sent.size());
     pty.Type(key);
     ++keys;
     sent_at_last_key = sent.size();

@@ -310,8 +310,9 @@ TEST(DataSafety, IgnoredSignalsStayIgnored) {
   EXPECT_EQ(Entries(board), kBoardFiles);
 }
 
-// `VARNEX.EXE /B | head -c1`: the console's output fails when the reader has gone. The display
-// file is the old or the new whole file (new only when the run got through), nothing is left.
+// `VARNEX.EXE /B | head -c1`: the console's output fails when the reader has gone, and the run
+// ends there, quietly, with 141. The display file is the old or the new whole file (new only
+// when the run got through), nothing is left.
 TEST(DataSafety, ReaderOfTheOutputGoesAway) {
   Board board;
   WriteSampleBoard(board);
@@ -332,10 +333,58 @@ TEST(DataSafety, ReaderOfTheOutputGoesAway) {
     if (code == 0) {
       EXPECT_EQ(display, WithRunCount(before, board.RunCount()));
     } else {
-      EXPECT_EQ(code, EPIPE);
+      EXPECT_EQ(code, 128 + SIGPIPE);
       EXPECT_TRUE(display == before || display == WithRunCount(before, board.RunCount()));
     }
     EXPECT_EQ(Entries(board), kBoardFiles);
+  }
+}
+
+// Standard output whose reader went before anything was written (`VARNEX.EXE /? | head -0`, a
+// socket closed at its other end): whatever the run was to do, it ends at its first write to
+// standard output without a word on standard error, with 141 (128 + SIGPIPE, what a shell
+// reports for a program that a closed pipe ended). The display file stays as it was and
+// nothing is left behind; the run was counted before it wrote.
+TEST(DataSafety, OutputWhoseReaderHasGoneEndsQuietly) {
+  const struct {
+    const char* what;
+    std::vector<std::string> arguments;
+    bool socket;
+  } cases[] = {
+      {"the help screen", {"/?"}, false},
+      {"an unknown switch's help screen", {"/x"}, false},
+      {"a batch run", {"/B"}, false},
+      {"a run with its waits", {}, false},
+      {"the configuration dialogue", {"/INIT"}, false},
+      {"the configuration dialogue of /C", {"/C"}, false},
+      {"a batch run into a socket", {"/B"}, true},
+      {"the help screen into a socket", {"/?"}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Board board;
+    WriteSampleBoard(board);
+    ASSERT_EQ(board.Run({"/B"}).exit_code, 0);
+    const std::string before = board.Read("VARNEX.BBS");
+    const int count = board.RunCount();
+    int ends[2];
+    if (c.socket) {
+      ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+    } else {
+      ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+    }
+    ::close(ends[0]);  // the reader has gone
+    ScratchDir elsewhere;
+    const int err = ::open(elsewhere.file("stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    NullDevice null;
+    EXPECT_EQ(WaitForExit(Start(board, c.arguments, null.fd(), ends[1], err)), 128 + SIGPIPE);
+    ::close(ends[1]);
+    ::close(err);
+    EXPECT_EQ(ReadFile(elsewhere.file("stderr")), "");
+    EXPECT_EQ(board.Read("VARNEX.BBS"), before);
+    EXPECT_EQ(board.RunCount(), count + 1);
+    EXPECT_EQ(Entries(board), kBoardFiles);
+    EXPECT_TRUE(ExecutableSound(board));
   }
 }
 

@@ -234,6 +234,39 @@ TEST(EndToEnd, ConfigurationShowsNameGivenBefore) {
   EXPECT_EQ(board.RunCount(), 2);  // counted at start, then stored again by the dialogue
 }
 
+// "/C", which the "Bad path to log file." line tells the user to run, is "/INIT" in every
+// letter case and wherever it stands: the same dialogue on the screen, the same answers stored,
+// the reading of the command line ended at it as at "/INIT".
+TEST(EndToEnd, SlashCStartsTheConfigurationAsInitDoes) {
+  const std::string answers = "other.log\nareas.lst\nREPORT.BBS\nMY BOARD\n555-0100\nVIEW.EXE\n";
+  const struct {
+    std::vector<std::string> with_c, with_init;
+  } cases[] = {
+      {{"/C"}, {"/INIT"}},
+      {{"/c"}, {"/init"}},
+      {{"/B", "/c"}, {"/B", "/INIT"}},
+      {{"/Fnew.log", "/C"}, {"/Fnew.log", "/INIT"}},
+      {{"/C", "/?"}, {"/INIT", "/?"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.with_c.size() == 1 ? c.with_c[0] : c.with_c[0] + " " + c.with_c[1]);
+    Board init_board, c_board;
+    const RunResult init_run = init_board.Run(c.with_init, answers);
+    const RunResult c_run = c_board.Run(c.with_c, answers);
+    ASSERT_EQ(init_run.exit_code, 0) << init_run.err;
+    EXPECT_EQ(c_run.exit_code, 0) << c_run.err;
+    EXPECT_EQ(c_run.err, "");
+    EXPECT_NE(c_run.out.find("Configuration Routine"), std::string::npos) << c_run.out;
+    EXPECT_EQ(c_run.out.find("Command-line parameters"), std::string::npos);
+    EXPECT_EQ(c_run.out, init_run.out);
+    const auto block = [](const Board& board) {
+      return board.Read("VARNEX.EXE").substr(static_cast<std::size_t>(board.BlockOffset()), 388);
+    };
+    EXPECT_EQ(block(c_board), block(init_board));
+    EXPECT_NE(block(c_board).find("\x09other.log"), std::string::npos);
+  }
+}
+
 TEST(EndToEnd, NeitherInputFilePresent) {
   Board board;
   const RunResult run = board.Run({"/B"});

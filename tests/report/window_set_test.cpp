@@ -41,6 +41,8 @@ TEST(WindowSet, CreatesTheFiveWindowsOfTheReport) {
   EXPECT_EQ(term.backend->text(), "");
 }
 
+// Every terminal gives the console a screen of 25 rows; a screen model of fewer (here a test
+// console's) fails the check window, with the one line and nothing more.
 TEST(WindowSet, AScreenTooSmallEndsTheProgramWithAMessage) {
   TestConsole term(24);  // the first window's frame needs row 25
   try {
@@ -50,9 +52,7 @@ TEST(WindowSet, AScreenTooSmallEndsTheProgramWithAMessage) {
     EXPECT_EQ(end.exit_code, 0);
   }
   const std::string text = term.backend->text();
-  EXPECT_EQ(text.rfind("Failed to initialize window!\r\n", 0), 0u) << text;
-  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2) << text;
-  EXPECT_NE(text.find("80 columns and 25 rows"), std::string::npos) << text;
+  EXPECT_EQ(text, "Failed to initialize window!\r\n");
 }
 
 TEST(TitleScreen, TitleBoxAndStatusBar) {

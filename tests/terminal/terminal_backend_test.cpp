@@ -8,7 +8,9 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "common/ansi_terminal.h"
 #include "common/pty_session.h"
 #include "screen/console.h"
 #include "terminal/process_backend.h"
@@ -17,12 +19,20 @@
 namespace varnex {
 namespace {
 
+using testing::AnsiTerminal;
 using testing::MarkStep;
 using testing::PtySession;
 using testing::SameModes;
 
 bool Contains(const std::string& haystack, std::string_view needle) {
   return haystack.find(needle) != std::string::npos;
+}
+
+// The process's back end as on a terminal that TERM names xterm, whatever the environment
+// the tests run in holds.
+std::unique_ptr<ConsoleBackend> XtermProcessBackend() {
+  ::setenv("TERM", "xterm", 1);
+  return MakeProcessBackend();
 }
 
 // The screen of the tests: a few known cells on blanks.
@@ -45,7 +55,7 @@ TEST(TerminalBackend, ProcessBackendOnAPseudoTerminal) {
     termios before{};
     ::tcgetattr(STDIN_FILENO, &before);
     {
-      std::unique_ptr<ConsoleBackend> backend = MakeProcessBackend();
+      std::unique_ptr<ConsoleBackend> backend = XtermProcessBackend();
       if (backend->Rows() != 25) return 10;
       termios raw{};
       ::tcgetattr(STDIN_FILENO, &raw);
@@ -132,7 +142,7 @@ TEST(TerminalBackend, TerminalRestoredWhenTheProcessEndsAbruptly) {
     pty.Start([signal_number] {
       const rlimit no_core{0, 0};
       ::setrlimit(RLIMIT_CORE, &no_core);  // SIGQUIT leaves no core file behind
-      std::unique_ptr<ConsoleBackend> backend = MakeProcessBackend();
+      std::unique_ptr<ConsoleBackend> backend = XtermProcessBackend();
       backend->Present(SmallScreen(), 1, 24, CursorShape::Hidden);
       MarkStep("<1>");
       if (signal_number == 0) std::exit(130);
@@ -162,7 +172,7 @@ TEST(TerminalBackend, ResetAfterAnEscapeSequenceCutShort) {
   PtySession pty(80, 25);
   ASSERT_TRUE(pty.ok());
   pty.Start([] {
-    std::unique_ptr<ConsoleBackend> backend = MakeProcessBackend();
+    std::unique_ptr<ConsoleBackend> backend = XtermProcessBackend();
     backend->Present(SmallScreen(), 1, 24, CursorShape::Hidden);
     MarkStep("<1>");
     MarkStep("\x1b[3");  // as far as a write got when the signal came
@@ -181,7 +191,7 @@ TEST(TerminalBackend, KeyboardWaitsWithoutSpinning) {
   PtySession pty(80, 25);
   ASSERT_TRUE(pty.ok());
   pty.Start([] {
-    std::unique_ptr<ConsoleBackend> backend = MakeProcessBackend();
+    std::unique_ptr<ConsoleBackend> backend = XtermProcessBackend();
     if (backend->KeyWaiting()) return 10;
     MarkStep("<wait>");
     rusage start{};
@@ -219,7 +229,7 @@ TEST(TerminalBackend, SigintIsCtrlBreak) {
   PtySession pty(80, 25);
   ASSERT_TRUE(pty.ok());
   pty.Start([] {
-    std::unique_ptr<ConsoleBackend> backend = MakeProcessBackend();
+    std::unique_ptr<ConsoleBackend> backend = XtermProcessBackend();
     MarkStep("<wait>");
     std::optional<Key> key = backend->ReadKey();
     if (!key || key->code != 3) return 10;
@@ -245,7 +255,7 @@ TEST(TerminalBackend, TerminalAndPipeCombined) {
     ::close(answers[1]);
     pty.Start([&] {
       ::dup2(answers[0], STDIN_FILENO);
-      std::unique_ptr<ConsoleBackend> backend = MakeProcessBackend();
+      std::unique_ptr<ConsoleBackend> backend = XtermProcessBackend();
       if (backend->Rows() != 25) return 10;
       termios modes{};
       ::tcgetattr(STDOUT_FILENO, &modes);
@@ -269,7 +279,7 @@ TEST(TerminalBackend, TerminalAndPipeCombined) {
     pty.Start([&] {
       ::dup2(text[1], STDOUT_FILENO);
       ::close(text[0]);
-      std::unique_ptr<ConsoleBackend> backend = MakeProcessBackend();
+      std::unique_ptr<ConsoleBackend> backend = XtermProcessBackend();
       if (backend->Rows() != 25) return 10;
       backend->Text("Press a key\r\n");
       backend->Present(SmallScreen(), 1, 1, CursorShape::Normal);
@@ -292,39 +302,122 @@ TEST(TerminalBackend, TerminalAndPipeCombined) {
   }
 }
 
-// The screen's rows come from the terminal's size, read once; a terminal narrower than the
-// screen gives none, so that no window can be made.
-TEST(TerminalBackend, RowsFromTheTerminalSize) {
+// A terminal that cannot place the cursor (TERM dumb, empty or not set) gets plain text: the
+// console's lines and never an escape sequence, while keys still come raw from its keyboard.
+TEST(TerminalBackend, PlainTextOnATerminalWithoutCursorAddressing) {
+  for (const char* term : {"dumb", "", static_cast<const char*>(nullptr)}) {
+    const std::string label = term ? "TERM='" + std::string(term) + "'" : "TERM not set";
+    PtySession pty(80, 25);
+    ASSERT_TRUE(pty.ok());
+    termios before{};
+    ::tcgetattr(pty.slave(), &before);
+    pty.Start([term] {
+      if (term) {
+        ::setenv("TERM", term, 1);
+      } else {
+        ::unsetenv("TERM");
+      }
+      if (ScreenOnStandardOutput()) return 10;
+      std::unique_ptr<ConsoleBackend> backend = MakeProcessBackend();
+      if (backend->Rows() != 25) return 11;
+      backend->Text("Press a key\r\n");
+      backend->Present(SmallScreen(), 5, 24, CursorShape::Normal);
+      if (backend->ReadPlainLine()) return 12;  // a terminal's lines are edited from keys
+      MarkStep("<ready>");
+      std::optional<Key> key = backend->ReadKey();  // raw: no Enter needed
+      if (!key || key->code != 'q') return 13;
+      backend->Release();
+      MarkStep("<done>");
+      return 0;
+    });
+    const std::string shown = pty.ReadUntil("<ready>");
+    EXPECT_EQ(shown, "Press a key\r\n") << label;  // the terminal makes the line feed CR LF
+    pty.Type("q");
+    EXPECT_EQ(pty.ReadUntil("<done>"), "") << label;
+    EXPECT_EQ(pty.Wait(), 0) << label;
+    termios after{};
+    ::tcgetattr(pty.slave(), &after);
+    EXPECT_TRUE(SameModes(before, after)) << label;
+  }
+}
+
+// The screen's rows, read once: VARNEX's standard screen has 25 on a terminal of any size, of
+// which a lower terminal shows its top rows; a viewer's screen has the terminal's rows. A
+// terminal that does not tell its size is taken as 80 by 25.
+TEST(TerminalBackend, ScreenRowsOnATerminalOfAnySize) {
   const struct {
-    int columns, rows, expected;
+    int columns, rows;
+    ScreenRows screen_rows;
+    int expected, shown;
   } cases[] = {
-      {80, 25, 25}, {132, 50, 50}, {80, 43, 43}, {80, 24, 24}, {79, 30, 0}, {40, 25, 0},
-      {0, 0, 25},  // a terminal that does not tell its size
+      {80, 25, ScreenRows::kStandard, 25, 25}, {132, 50, ScreenRows::kStandard, 25, 25},
+      {80, 43, ScreenRows::kStandard, 25, 25}, {80, 24, ScreenRows::kStandard, 25, 24},
+      {79, 30, ScreenRows::kStandard, 25, 25}, {40, 10, ScreenRows::kStandard, 25, 10},
+      {0, 0, ScreenRows::kStandard, 25, 25},   {80, 25, ScreenRows::kTerminal, 25, 25},
+      {132, 50, ScreenRows::kTerminal, 50, 50}, {60, 20, ScreenRows::kTerminal, 20, 20},
+      {0, 0, ScreenRows::kTerminal, 25, 25},
   };
   for (const auto& c : cases) {
     PtySession pty(c.columns, c.rows);
     ASSERT_TRUE(pty.ok());
-    TerminalBackend backend(pty.slave(), std::make_unique<StreamKeyInput>(-1));
-    EXPECT_EQ(backend.Rows(), c.expected) << c.columns << "x" << c.rows;
-    EXPECT_FALSE(backend.Monochrome());
+    TerminalBackend backend(pty.slave(), std::make_unique<StreamKeyInput>(-1), true, c.screen_rows);
+    const std::string label = std::to_string(c.columns) + "x" + std::to_string(c.rows) +
+                              (c.screen_rows == ScreenRows::kStandard ? " standard" : " terminal");
+    EXPECT_EQ(backend.Rows(), c.expected) << label;
+    EXPECT_EQ(backend.ShownRows(), c.shown) << label;
+    EXPECT_FALSE(backend.Monochrome()) << label;
   }
 }
 
-// On a terminal too narrow for the screen the program's messages still reach the user, as
-// plain lines.
-TEST(TerminalBackend, NarrowTerminalShowsTextAsLines) {
-  PtySession pty(60, 25);
-  ASSERT_TRUE(pty.ok());
-  {
-    TerminalBackend backend(pty.slave(), std::make_unique<StreamKeyInput>(-1));
-    ASSERT_EQ(backend.Rows(), 0);
-    backend.Text("Failed to initialize window!\r\n");
-    backend.Present(Screen(0), 1, 1, CursorShape::Normal);
+// The standard screen on terminals smaller and larger than 80 by 25: only its cells that fit
+// are drawn, nothing wraps, nothing lands outside the screen's 80 columns and 25 rows, and the
+// erase that starts a whole drawing is made in the terminal's own colours, so that no colour
+// is left anywhere outside. The console's text is never written: the screen shows it.
+TEST(TerminalBackend, StandardScreenOnSmallerAndLargerTerminals) {
+  const struct {
+    int columns, rows;
+    std::vector<std::string> shown, hidden;  // glyphs of SmallScreen
+  } cases[] = {
+      {60, 25, {"╔", "═", "░", "►"}, {}},
+      {30, 20, {"╔", "═"}, {"░", "►"}},
+      {80, 11, {"╔", "═"}, {"░", "►"}},
+      {132, 50, {"╔", "═", "░", "►"}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.columns) + "x" + std::to_string(c.rows));
+    PtySession pty(c.columns, c.rows);
+    ASSERT_TRUE(pty.ok());
+    std::string sent;
+    {
+      TerminalBackend backend(pty.slave(), std::make_unique<StreamKeyInput>(-1));
+      ASSERT_EQ(backend.Rows(), 25);
+      backend.Text("Failed to initialize window!\r\n");
+      Screen screen = SmallScreen();
+      screen.at(80, 25) = {'z', 0x1F};  // the screen's last cell
+      backend.Present(screen, 5, 24, CursorShape::Normal);
+      backend.Release();
+    }
     pty.Mark("<1>");
-    EXPECT_EQ(pty.ReadUntil("<1>"), "Failed to initialize window!\r\n");
+    sent = pty.ReadUntil("<1>");
+    EXPECT_FALSE(Contains(sent, "Failed")) << sent;
+    for (const std::string& glyph : c.shown) EXPECT_TRUE(Contains(sent, glyph)) << glyph;
+    for (const std::string& glyph : c.hidden) EXPECT_FALSE(Contains(sent, glyph)) << glyph;
+    EXPECT_EQ(Contains(sent, "z"), c.columns >= 80 && c.rows >= 25);
+    AnsiTerminal terminal(c.columns, c.rows);
+    terminal.Feed(sent);
+    std::string faults;
+    for (const std::string& fault : terminal.faults()) faults += fault + "\n";
+    EXPECT_EQ(faults, "");
+    EXPECT_LE(terminal.highest_column_written(), std::min(c.columns, 80));
+    EXPECT_LE(terminal.highest_row_written(), std::min(c.rows, 25));
+    int stray = 0;
+    for (int row = 1; row <= c.rows; ++row) {
+      for (int column = 1; column <= c.columns; ++column) {
+        if (column > 80 || row > 25) stray += terminal.at(column, row) != AnsiTerminal::Cell{};
+      }
+    }
+    EXPECT_EQ(stray, 0) << "cells outside the screen";
   }
-  pty.Mark("<2>");
-  EXPECT_EQ(pty.ReadUntil("<2>"), "");
 }
 
 // After Release (a child program ran) the terminal's contents are unknown: the next Present
@@ -355,7 +448,8 @@ TEST(TerminalBackend, PresentAfterReleaseDrawsEverything) {
 }
 
 // Colour unless NO_COLOR has a value or TERM says "dumb"; without colour the terminal is a
-// monochrome display, and its cells go out with no colour.
+// monochrome display, and its cells go out with no colour. A terminal places the cursor unless
+// TERM is not set, empty or "dumb".
 TEST(TerminalBackend, ColoursUnlessNoColorOrADumbTerminal) {
   const struct {
     const char* no_color;
@@ -370,6 +464,14 @@ TEST(TerminalBackend, ColoursUnlessNoColorOrADumbTerminal) {
     EXPECT_EQ(ColoursWanted(c.no_color, c.term), c.colours)
         << (c.no_color ? c.no_color : "(unset)") << " " << (c.term ? c.term : "(unset)");
   }
+  const struct {
+    const char* term;
+    bool addressing;
+  } terms[] = {
+      {"xterm", true}, {"xterm-256color", true}, {"linux", true}, {"vt100", true}, {"dumb-ish", true},
+      {"dumb", false}, {"", false},              {nullptr, false},
+  };
+  for (const auto& t : terms) EXPECT_EQ(CursorAddressing(t.term), t.addressing) << (t.term ? t.term : "(unset)");
 
   PtySession pty(80, 25);
   ASSERT_TRUE(pty.ok());
@@ -391,7 +493,7 @@ TEST(TerminalBackend, KeyWaitRedrawsAfterAContinueAndANewSize) {
   termios normal{};
   ::tcgetattr(pty.slave(), &normal);
   pty.Start([] {
-    std::unique_ptr<ConsoleBackend> backend = MakeProcessBackend();
+    std::unique_ptr<ConsoleBackend> backend = XtermProcessBackend();
     backend->Present(SmallScreen(), 5, 24, CursorShape::Normal);
     MarkStep("<drawn>");
     std::optional<Key> key = backend->ReadKey();
@@ -435,7 +537,7 @@ TEST(TerminalBackend, ChildStartsOnTheScreenAtItsCursor) {
   termios before{};
   ::tcgetattr(pty.slave(), &before);
   pty.Start([] {
-    std::unique_ptr<ConsoleBackend> backend = MakeProcessBackend();
+    std::unique_ptr<ConsoleBackend> backend = XtermProcessBackend();
     backend->Present(SmallScreen(), 5, 24, CursorShape::Hidden);
     MarkStep("<1>");
     backend->ReleaseForChild(Screen(25), 1, 1);

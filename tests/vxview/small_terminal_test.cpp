@@ -1,7 +1,7 @@
 // vxview on a terminal smaller than the screen (60 by 20): the screen's top left part that
 // fits is shown, never the columns beyond the terminal's width and never the file as text,
 // and the viewer waits after each screenful of the terminal's 20 rows. NO_COLOR and TERM=dumb
-// make the terminal a monochrome display, as for VARNEX.
+// make the terminal a monochrome display.
 
 #include <termios.h>
 #include <unistd.h>
