@@ -1,8 +1,6 @@
 #include <cstdio>
 
-#include "figures/run_figures.h"
 #include "figures/session_dates.h"
-#include "text/wrap_add.h"
 
 namespace varnex {
 namespace {
@@ -64,57 +62,6 @@ void DateTrail::Resolve(const CalendarDay& today, std::string& first, std::strin
       first_.year != 0 ? first_.year : YearOf(first_, from - static_cast<std::int64_t>(descents_));
   first = DateText(first_year, first_);
   last = DateText(last_year, last_);
-}
-
-void LogFigures::LoggedSession(std::string_view date_word) {
-  sessions = WrapAdd(sessions, 1);
-  last_logged = date_word;
-  if (sessions == 1) first_logged = date_word;
-}
-
-bool LogFigures::AppendsExactly(const LogFigures& later) const {
-  const auto more = static_cast<std::uint32_t>(later.sessions);
-  const auto before = static_cast<std::uint32_t>(sessions);
-  return more == 0 || before == 0 || (1u - before) - 1u >= more;
-}
-
-void LogFigures::Append(const LogFigures& later) {
-  if (later.sessions != 0) {
-    if (sessions == 0) first_logged = later.first_logged;
-    last_logged = later.last_logged;
-  }
-  sessions = WrapAdd(sessions, later.sessions);
-  tossed = WrapAdd(tossed, later.tossed);
-  netmail = WrapAdd(netmail, later.netmail);
-  extracted = WrapAdd(extracted, later.extracted);
-  duplicates = WrapAdd(duplicates, later.duplicates);
-  dates.Append(later.dates);
-}
-
-RunTotals ShownTotals(const LogFigures& figures, DateResolution rule, const CalendarDay& today) {
-  RunTotals totals{figures.sessions, figures.tossed, figures.netmail, figures.extracted, figures.duplicates, {}, {}};
-  if (rule == DateResolution::kAsLogged) {
-    totals.first_date = figures.first_logged;
-    totals.last_date = figures.last_logged;
-  } else {
-    std::string first, last;
-    figures.dates.Resolve(today, first, last);
-    totals.first_date = first;
-    totals.last_date = last;
-  }
-  return totals;
-}
-
-LogFigures FiguresFrom(const RunTotals& totals) {
-  LogFigures figures;
-  figures.sessions = totals.sessions;
-  figures.tossed = totals.tossed;
-  figures.netmail = totals.netmail;
-  figures.extracted = totals.extracted;
-  figures.duplicates = totals.duplicates;
-  figures.first_logged = totals.first_date;
-  figures.last_logged = totals.last_date;
-  return figures;
 }
 
 }  // namespace varnex
