@@ -5,10 +5,12 @@
 // file, the batch text) only reads it.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "figures/area_table.h"
+#include "figures/history.h"
 #include "figures/session_dates.h"
 #include "text/bounded_text.h"
 
@@ -75,6 +77,7 @@ struct RunFigures {
   FiguresSource source;
   RunTotals totals;
   AreaTable areas;
+  std::optional<History> history;  // when the run reads the history (/R, /L, /J)
 };
 
 }  // namespace varnex
