@@ -44,6 +44,9 @@ class ProcessorOutput {
   // Messages that went into the area of this tag, as the log spells it (cut to 30 characters
   // by the area counts, compared ignoring letter case).
   virtual void AddArea(std::string_view tag, std::int32_t count) = 0;
+  // Duplicates of the area of this tag, where the log names them per area (they count in
+  // AddDuplicates too); the run's history shows them.
+  virtual void AddAreaDuplicates(std::string_view /*tag*/, std::int32_t /*count*/) {}
   // A count that is no number, as the word stands in the line: the "ERROR!" line. The figure
   // line that holds it adds nothing.
   virtual void MalformedCount(std::string_view word) = 0;
@@ -111,6 +114,10 @@ struct ProcessorFormat {
   // The shape of this processor's ordinary lines (its time stamp).
   bool (*line_pattern)(std::string_view line);
   std::unique_ptr<ProcessorLines> (*make_reader)(const ProcessorSettings& settings);
+  // Whether a session marker closes the run of figure lines before it (SBBSecho's exit line)
+  // rather than opening the run after it; the run's figures belong to the marker's session.
+  bool markers_close_runs;
+  bool names_area_duplicates;  // the log names duplicates per area (AddAreaDuplicates)
 };
 
 // Each processor's file defines its format.
