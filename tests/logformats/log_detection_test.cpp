@@ -143,6 +143,46 @@ TEST(LogDetection, SorrelLogsStaySorrel) {
   EXPECT_EQ(DetectLogFormat(hpt_header + "Sorrel 1.0 started\r\n"), LogFormat::kHpt);
 }
 
+// Of two processors' strong markers, the first one in the log decides, whatever stands after
+// it: the other's marker, then lines of the other's pattern (more than half of them), in
+// every line end; for every ordered pair of markers of different processors.
+TEST(LogDetection, FirstStrongMarkerDecides) {
+  struct Marker {
+    LogFormat format;
+    std::string_view marker;    // a line only this processor writes
+    std::string_view ordinary;  // a line of its pattern and no marker
+  } const markers[] = {
+      {LogFormat::kHpt, "----------  Tue 22 Dec 2026, hpt/lnx 1.9 2024-03-02", "1 05:51:06  Start"},
+      {LogFormat::kCrashMail, "- 22-Dec-26 05:49:40 CrashMail II 1.7 started successfully!",
+       "= 22-Dec-26 05:49:40 Creating new dupe file dupes"},
+      {LogFormat::kSbbsEcho, "2026-12-22 05:49:40 SBBSecho (PID 4242) exiting with error level 0",
+       "2026-12-22 05:49:40 Imported:     4 msgs total"},
+      {LogFormat::kMutil, "-----------------  MUTIL v1.12 A48 2023/01/15 Sat, May 10 2025 (loglevel 2)",
+       "+ May 10 23:55:43  Process: Importing EchoMail"},
+      {LogFormat::kMutil, "+ Nov 10 2013 14:30 => Startup using mutil.ini", "+ Nov 10 2013 14:30 Process: Importing EchoMail"},
+      {LogFormat::kSquish, "+ 10 May 23:55:43 SQSH Begin, Squish v1.11 (mem=312K - main=1A2B:0000)",
+       "# 10 May 23:55:43 SQSH Tossing msgs from IN"},
+  };
+  int pairs = 0;
+  for (const Marker& first : markers) {
+    for (const Marker& second : markers) {
+      if (first.format == second.format) continue;
+      ++pairs;
+      for (const std::string_view end : {"\n", "\r\n", "\r"}) {
+        const std::string what = std::string(first.marker) + " before " + std::string(second.marker) + ", line end " +
+                                 std::to_string(int(end.back()));
+        std::string log = "\n" + (std::string(first.marker) += end) + (std::string(second.marker) += end);
+        EXPECT_EQ(DetectLogFormat(log), first.format) << what;
+        log += Repeated(second.ordinary, 20, end);
+        EXPECT_EQ(DetectLogFormat(log), first.format) << what << ", then lines of the second's pattern";
+        // Without the first marker the second decides, so both lines are markers.
+        EXPECT_EQ(DetectLogFormat(log.substr(first.marker.size() + end.size() + 1)), second.format) << what;
+      }
+    }
+  }
+  EXPECT_EQ(pairs, 28);
+}
+
 // No processor's marker or line pattern takes another processor's lines.
 TEST(LogDetection, EachLineIsOneProcessors) {
   struct Case {
