@@ -5,9 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdio>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,21 +21,7 @@
 namespace varnex {
 namespace {
 
-// A byte source that counts the bytes read from it (by any thread).
-class CountedBytes final : public ByteSource {
- public:
-  explicit CountedBytes(std::string_view bytes) : bytes_(bytes) {}
-  ByteRead ReadAt(std::uint64_t offset, char* into, std::size_t size) override {
-    const ByteRead got = bytes_.ReadAt(offset, into, size);
-    read += got.bytes;
-    return got;
-  }
-  std::optional<std::uint64_t> Size() override { return bytes_.Size(); }
-  std::atomic<std::uint64_t> read = 0;
-
- private:
-  testing::MemoryBytes bytes_;
-};
+using testing::CountedBytes;
 
 // Each format's lines that hold one count that is no number, the word given.
 struct MalformedLines {
