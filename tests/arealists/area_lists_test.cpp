@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <ostream>
 #include <initializer_list>
@@ -289,6 +290,32 @@ TEST(ReadAreaList, EachForm) {
     EXPECT_EQ(list.form, c.form) << c.what;
     EXPECT_EQ(Tags(list), c.tags) << c.what;
     EXPECT_EQ(list.settings.netmail_tags, c.netmail) << c.what;
+  }
+}
+
+// The form is told from the list's head: an AREAS.BBS of 30,000 lines (a megabyte), then
+// lines that would make it fidoconfig or CrashMail's prefs, stays an AREAS.BBS, and those
+// lines are read as its area lines.
+TEST(ReadAreaList, FormToldFromTheHeadOnly) {
+  char line[64];
+  std::string bytes = "Heron Point echoes\r\n";
+  Strings tags;
+  for (int i = 1; i < 30000; ++i) {
+    std::snprintf(line, sizeof line, "/msgs/echo/area%05d AREA.%05d 1:2/3\r\n", i, i);
+    bytes += line;
+    std::snprintf(line, sizeof line, "AREA.%05d", i);
+    tags.emplace_back(line);
+  }
+  ASSERT_GT(bytes.size(), 1000000u);
+  bytes += DosLines({"NetmailArea NETMAIL /m/netmail -b squish", "AREA \"LATE\" 1:2/3 MSG late"});
+  tags.insert(tags.end(), {"NETMAIL", "\"LATE\""});
+  for (const LogFormat log : {LogFormat::kHpt, LogFormat::kSquish, LogFormat::kCrashMail}) {
+    SCOPED_TRACE(SettingName(log));
+    ScratchDir dir;
+    const AreaList list = ReadAreaList(dir.Write("areas", bytes), log);
+    EXPECT_EQ(list.form, AreaListForm::kAreasBbs);
+    EXPECT_EQ(Tags(list), tags);
+    EXPECT_EQ(list.settings.netmail_tags, Strings{"NETMAIL"});
   }
 }
 
