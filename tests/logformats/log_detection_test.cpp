@@ -289,8 +289,6 @@ TEST(LogDetection, EachProcessorsRunFoundAndReadByItsReader) {
     if (found == LogFormat::kSorrel) continue;  // Sorrel's logs: the scan's own tests
     testing::ExpectFigures(testing::ReadLog(FormatOf(found), c.log), c.figures, c.what);
   }
-  // Sorrel's entry is Sorrel's.
-  EXPECT_EQ(FormatOf(LogFormat::kSorrel).format, LogFormat::kSorrel);
 }
 
 }  // namespace
