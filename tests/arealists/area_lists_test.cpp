@@ -356,6 +356,12 @@ TEST(ReadAreaList, EachForm) {
                  "#echoarea OLD /m/old \\", "    -b squish", "localarea PERSONAL.MAIL /m/personal \\",
                  "    -b squish", "EchoArea TAB /m/tab\t\\", "\tpassthrough", "EchoArea LAST \\"}),
        LogFormat::kHpt, fido, {"NETMAIL", "P:CONT", "PERSONAL.MAIL", "TAB", "LAST"}, {"NETMAIL"}},
+      // Formerly taken for a squish.cfg by its -$m and -0: the netmail area lost, the
+      // passthrough path unmarked.
+      {"fidoconfig with -$m 500 and a quoted -0",
+       DosLines({"NetmailArea NETMAIL /m/net -b squish", "EchoAreaDefaults -b Squish -$m 500",
+                 "EchoArea A /m/a -$m 500", "EchoArea B passthrough -$m 500", "EchoArea C /m/c -d \"no -0 here\""}),
+       LogFormat::kHpt, fido, {"NETMAIL", "A", "P:B", "C"}, {"NETMAIL"}},
       {"squish.cfg",
        DosLines({"; Squish", "NetArea NETMAIL /m/net", "BadArea BAD_MSGS /m/bad", "DupeArea DUPES /m/dupes",
                  "EchoArea FIDO.CHAT /m/chat -$ 1:2/3", "EchoArea PASS /m/pass -0 1:2/3",
