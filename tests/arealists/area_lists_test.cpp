@@ -407,7 +407,7 @@ TEST(ReadAreaList, EachForm) {
 // lines are read as its area lines.
 TEST(ReadAreaList, FormToldFromTheHeadOnly) {
   char line[64];
-  std::string bytes = "Heron Point echoes\r\n";
+  std::string bytes = "Heron Point echoes ! 1:2/3\r\n";  // the origin line
   Strings tags;
   for (int i = 1; i < 30000; ++i) {
     std::snprintf(line, sizeof line, "/msgs/echo/area%05d AREA.%05d 1:2/3\r\n", i, i);
