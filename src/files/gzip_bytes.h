@@ -7,9 +7,9 @@
 // between. Memory stays the same whatever the file's size: a few buffers and the inflater's
 // state.
 //
-// The inflater is ISA-L's where the build found it (it inflates a log nearly three times as
-// fast as zlib), otherwise zlib's; whole data gives the same bytes with either, and damaged or
-// cut data the same failure.
+// The inflater is ISA-L's where the build found it (this source gives a log's text more than
+// twice as fast with it as with zlib's), otherwise zlib's; whole data gives the same bytes with
+// either, and damaged or cut data the same failure.
 //
 // Decompression runs ahead of the reader on a thread of its own, which fills a small ring of
 // buffers while the reader goes through the previous ones (when no thread can be started, the

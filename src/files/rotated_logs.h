@@ -31,7 +31,8 @@
 //   - a duplicate: the same file (device and inode) as the live log, or as a predecessor read
 //     under a newer name (a pair of links to one file: the newer name is read);
 //   - a gzip twin: `X.gz` beside a plain `X` (the same rotation, once compressed and once not,
-//     as `delaycompress` leaves them for a moment): the plain one is read.
+//     as a rotation cut off between compressing and removing leaves them): the plain one is
+//     read (when it cannot be, the `.gz` is).
 // The live log itself is never a predecessor. Whether a file holds gzip data is decided by its
 // first two bytes (0x1f 0x8b), not by its name.
 //
@@ -155,8 +156,8 @@ struct OrderedFile {
 std::vector<std::size_t> OldestFirst(std::span<const OrderedFile> files);
 
 // The set's predecessors oldest first by that order, each file's first dated session asked of
-// first_session (which knows the log's format). The live log, read after them all, is not
-// among them.
+// first_session (which knows the log's format), once for each. The live log, read after them
+// all, is not among them.
 using FirstSessionOf = std::function<std::optional<SessionStart>(const RotatedFile&)>;
 std::vector<RotatedFile> PredecessorsOldestFirst(const RotatedSet& set, const FirstSessionOf& first_session);
 
