@@ -235,7 +235,8 @@ std::uint32_t FileCrc(const std::string& name) {
   if (!f) std::exit(1);
   std::vector<unsigned char> piece(kOutputPiece);
   uLong crc = 0;
-  while (const std::size_t n = std::fread(piece.data(), 1, piece.size(), f)) crc = ::crc32(crc, piece.data(), static_cast<uInt>(n));
+  while (const std::size_t n = std::fread(piece.data(), 1, piece.size(), f))
+    crc = ::crc32(crc, piece.data(), static_cast<uInt>(n));
   std::fclose(f);
   return static_cast<std::uint32_t>(crc);
 }

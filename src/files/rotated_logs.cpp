@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <utility>
@@ -226,6 +227,28 @@ int ReadMagic(int dir_fd, const std::string& entry, struct stat& st, bool& gzip)
 }
 
 }  // namespace
+
+std::string LeftOutNote(const LeftOutFile& file) {
+  std::string why;
+  switch (file.reason) {
+    case LeftOutReason::kCompressedOtherwise:
+      why = "compressed otherwise than with gzip, not read";
+      break;
+    case LeftOutReason::kNotRegularFile:
+      why = file.error == EISDIR ? "a directory, not a file" : "a pipe, a device or a socket, not a file";
+      break;
+    case LeftOutReason::kUnreadable:
+      why = "cannot be read (" + std::string(std::strerror(file.error)) + ")";
+      break;
+    case LeftOutReason::kDuplicate:
+      why = "the same file as " + file.same_as + ", read once";
+      break;
+    case LeftOutReason::kGzipTwin:
+      why = "the same rotation as " + file.same_as + ", which is read";
+      break;
+  }
+  return file.path + ": " + why;
+}
 
 RotatedSet FindRotatedLogs(std::string_view log_name) {
   RotatedSet set;

@@ -114,6 +114,11 @@ struct LeftOutFile {
   std::string same_as;
 };
 
+// One line that names the file left out and says why, for the run's notes:
+// "/srv/bbs/hpt.log.3.xz: compressed otherwise than with gzip, not read", "...: the same file
+// as /srv/bbs/hpt.log.2, read once", "...: cannot be read (Permission denied)".
+std::string LeftOutNote(const LeftOutFile& file);
+
 struct RotatedSet {
   std::string log;        // the live log's name as resolved (file_names.h)
   std::string directory;  // where the predecessors were looked for (absolute, links resolved)

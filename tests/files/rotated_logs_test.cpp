@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -295,6 +296,20 @@ TEST(FindRotatedLogs, FilesToReadAndEveryReasonToLeaveOne) {
     EXPECT_EQ(set.left_out[i].error, e.error);
     EXPECT_EQ(set.left_out[i].same_as, e.same_as.empty() ? "" : e.same_as == "live" ? set.log : at(e.same_as));
   }
+
+  // The notes that name them and say why, one of each kind.
+  const auto note_of = [&](const std::string& entry) {
+    for (const LeftOutFile& file : set.left_out)
+      if (file.path == at(entry)) return LeftOutNote(file);
+    return std::string("not left out");
+  };
+  EXPECT_EQ(note_of("hpt.log.10.xz"), at("hpt.log.10.xz") + ": compressed otherwise than with gzip, not read");
+  EXPECT_EQ(note_of("hpt.log.5"), at("hpt.log.5") + ": a pipe, a device or a socket, not a file");
+  EXPECT_EQ(note_of("hpt.log.6"), at("hpt.log.6") + ": a directory, not a file");
+  EXPECT_EQ(note_of("hpt.log.15"), at("hpt.log.15") + ": cannot be read (" + std::strerror(ENOENT) + ")");
+  EXPECT_EQ(note_of("hpt.log.8"), at("hpt.log.8") + ": the same file as " + at("hpt.log.7") + ", read once");
+  EXPECT_EQ(note_of("hpt.log.13"), at("hpt.log.13") + ": the same file as " + at("hpt.log") + ", read once");
+  EXPECT_EQ(note_of("hpt.log.9.gz"), at("hpt.log.9.gz") + ": the same rotation as " + at("hpt.log.9") + ", which is read");
 }
 
 // A board that holds a link to the processor's log: the predecessors are those beside the
