@@ -67,6 +67,7 @@ void ReadSorrelAreasFile(std::string_view name, AreaTable& table,
 struct AreasFile {
   AreaListForm form = AreaListForm::kAreasBbs;
   ProcessorSettings settings;
+  std::vector<std::string> notes;  // lines of the list left out, one line each for the run to show
 };
 
 // The areas file as the log's format takes it: Sorrel's AREAS.BBS into the table's 100 slots
