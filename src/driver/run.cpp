@@ -89,6 +89,10 @@ void ReadCommandLine(Console& console, const std::vector<std::string>& arguments
       EndProgram();
     case CommandAction::Configure:
       ConfigureInteractively(console, run.log_name);
+    case CommandAction::UsageError:
+      // The program's entry reports it before the run is counted; a run that reaches it here
+      // ends as a usage error too.
+      throw ProgramEnd{kExitUsage};
     case CommandAction::Run:
       break;
   }

@@ -1,6 +1,9 @@
 #pragma once
 // The switches of one run, set from the command line and never stored.
 
+#include <cstdint>
+#include <optional>
+
 namespace varnex {
 
 struct RunOptions {
@@ -9,6 +12,12 @@ struct RunOptions {
   bool conference_only = false;   // "/A": the activity summary is skipped
   bool view_after = false;        // "/D": the viewer shows the display file after the run
   bool hide_passthrough = false;  // "/P": passthrough areas are left out of the listing
+  bool rotated = false;           // "/R": the log read with its rotated predecessors as one
+  std::optional<std::int32_t> period_days;  // "/Ln": only the last n days (1..kMaxPeriodDays)
+  bool json = false;              // "/J": the figures also as JSON beside the display file
 };
+
+// The longest period "/L" takes, in days (about ten years).
+inline constexpr std::int32_t kMaxPeriodDays = 3660;
 
 }  // namespace varnex
