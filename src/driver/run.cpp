@@ -18,6 +18,8 @@
 #include "report/activity_summary.h"
 #include "report/conference_listing.h"
 #include "report/display_file.h"
+#include "report/history_pages.h"
+#include "report/json_figures.h"
 #include "report/run_options.h"
 #include "report/scan_messages.h"
 #include "report/window_set.h"
@@ -191,9 +193,11 @@ void RunSequence(Console& console, RunState& run, ConfigBlock& config) {
   DestroyWindow(windows.summary);
   console.Poll();
   if (!run.options.summary_only) WriteConferenceActivity(console, *windows.conference, *display, run.figures.areas, run.options);
+  if (run.figures.history) WriteHistoryPages(console, windows, *display, run.figures, run.options);
   console.Flush();
   display->Close();
   console.Poll();
+  if (run.options.json) WriteJsonFigures(config.OutputFileName.view(), run.figures, config);
 
   ShowClosingNotice(console, windows);
   console.FlushKeyboard();
