@@ -24,6 +24,8 @@
 #include "report/scan_messages.h"
 #include "report/window_set.h"
 #include "scan/log_file.h"
+#include "scan/history_files.h"
+#include "scan/history_scan.h"
 #include "scan/log_scan.h"
 #include "screen/colours.h"
 #include "screen/console.h"
@@ -41,6 +43,7 @@ struct RunState {
   const ProcessorFormat* format = &kSorrelFormat;  // the log's, found before the areas file is read
   ProcessorSettings settings;                      // what a processor's area list tells its reader
   RunFigures figures;                              // what the scan found, which the report shows
+  std::vector<std::string> notes;                  // lines of the areas file and logs left out
   // The log of this run: the configured one, or the path "/F" gives as typed. Every step that
   // reads the log takes its name from here; the stored field holds at most 12 characters and
   // never the path of "/F".
@@ -122,15 +125,21 @@ void FindLogFormat(RunState& run) {
   run.format = &kSorrelFormat;
   if (!FileExists(run.log_name)) return;
   try {
-    run.format = &FormatOf(DetectLogFormat(ReadLogHead(run.log_name)));
+    const std::string head = ReadLogHead(run.log_name);
+    run.format = &FormatOf(DetectLogFormat(head));
+    // A live log just rotated tells nothing: its predecessors do.
+    if (run.options.rotated && head.empty())
+      if (const std::optional<LogFormat> before = FormatOfNewestPredecessor(run.log_name))
+        run.format = &FormatOf(*before);
   } catch (const IoError&) {
   }
 }
 
 // The areas, from the areas file in the form the log's format takes.
 void ReadAreas(Console& console, const ConfigBlock& config, RunState& run) {
-  run.settings = ReadAreas(config.AreasFileName.view(), *run.format, run.figures.areas, [&console] { console.Poll(); })
-                     .settings;
+  AreasFile file = ReadAreas(config.AreasFileName.view(), *run.format, run.figures.areas, [&console] { console.Poll(); });
+  run.settings = std::move(file.settings);
+  run.notes = std::move(file.notes);
 }
 
 // A log that is not there ends the run with the "Bad path" line on the screen, and with the
@@ -149,6 +158,14 @@ std::unique_ptr<TextFileReader> OpenLog(Console& console, std::string_view log_n
   }
 }
 
+// What was left out of the areas file and of the history, one line each, in the scan's colour.
+void ShowNotes(Console& console, const std::vector<std::string>& notes) {
+  if (notes.empty()) return;
+  console.SetForeground(kScanColour);
+  console.WriteLine();
+  for (const std::string& note : notes) console.WriteLine(note);
+}
+
 void ScanWithProgress(Console& console, WindowSet& windows, TextFileReader& log, RunState& run) {
   ScreenWindow& progress = *windows.progress;
   PrepareReportWindow(progress, " Initializing Log File Statistics ", " Please wait! ");
@@ -162,7 +179,18 @@ void ScanWithProgress(Console& console, WindowSet& windows, TextFileReader& log,
   // The title screen and the progress window are seen before the scan begins, and its last
   // messages before the window goes.
   console.Flush();
-  ScanLog(*run.format, run.settings, log, run.figures, messages);
+  if (run.options.history()) {
+    HistoryFiles history = GatherHistory(run.log_name, run.options.rotated, *run.format);
+    run.notes.insert(run.notes.end(), history.notes.begin(), history.notes.end());
+    ShowNotes(console, run.notes);
+    std::int16_t year = 0, month = 0, day = 0;
+    TodayDate(year, month, day);
+    ScanHistory(*run.format, run.settings, history.files,
+                HistoryRequest{run.options.period_days, CalendarToDay(day, month, year)}, run.figures, messages);
+  } else {
+    ShowNotes(console, run.notes);
+    ScanLog(*run.format, run.settings, log, run.figures, messages);
+  }
   console.Flush();
   console.Poll();
   DestroyWindow(windows.progress);

@@ -29,6 +29,7 @@ void LogFigures::Append(const LogFigures& later) {
   extracted = WrapAdd(extracted, later.extracted);
   duplicates = WrapAdd(duplicates, later.duplicates);
   dates.Append(later.dates);
+  calendar.Append(later.calendar);
 }
 
 RunTotals ShownTotals(const LogFigures& figures, DateResolution rule, const CalendarDay& today) {

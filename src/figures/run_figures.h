@@ -11,6 +11,7 @@
 
 #include "figures/area_table.h"
 #include "figures/history.h"
+#include "figures/session_calendar.h"
 #include "figures/session_dates.h"
 #include "text/bounded_text.h"
 
@@ -36,6 +37,7 @@ struct FigureCounts {
 // gives.
 struct LogFigures : FigureCounts {
   DateTrail dates;  // the sessions' dates, for DateResolution::kCalendar
+  SessionCalendar calendar;  // every session's date in order, when the scan keeps them (the history)
   // The date words as logged, for DateResolution::kAsLogged: the first is the one of the
   // session that made the count 1, the latest the one of the latest session.
   Text255 first_logged, last_logged;

@@ -2,6 +2,7 @@
 // Which processor wrote a log, from its first bytes, never from its name.
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -27,5 +28,9 @@ std::span<const ProcessorFormat* const> ProcessorFormats();
 // the format whose line pattern matches more than half of the first kDetectionLines non-empty
 // lines (of all of them, when there are fewer); otherwise Sorrel.
 LogFormat DetectLogFormat(std::string_view head);
+
+// The format of the first line of head that is a strong marker (a Sorrel START TIME line
+// among them): the processor that plainly wrote the log; none when no line is one.
+std::optional<LogFormat> StrongMarkerFormat(std::string_view head);
 
 }  // namespace varnex

@@ -1,0 +1,63 @@
+#include "figures/session_calendar.h"
+
+namespace varnex {
+namespace {
+
+int MonthDay(int month, int day) { return month * 32 + day; }
+
+bool IsLeap(std::int64_t year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
+
+}  // namespace
+
+void SessionCalendar::Add(const SessionDate* date) {
+  ++sessions_;
+  const bool dated = date != nullptr;
+  if (!runs_.empty() && runs_.back().dated == dated && (!dated || runs_.back().date == *date)) {
+    ++runs_.back().sessions;
+    return;
+  }
+  runs_.push_back(Run{dated ? *date : SessionDate{}, dated, 1});
+}
+
+void SessionCalendar::Append(const SessionCalendar& later) {
+  for (const Run& run : later.runs_) {
+    if (!runs_.empty() && runs_.back().dated == run.dated && (!run.dated || runs_.back().date == run.date))
+      runs_.back().sessions += run.sessions;
+    else
+      runs_.push_back(run);
+  }
+  sessions_ += later.sessions_;
+}
+
+// Going back from the latest run: a dated run keeps its year; a yearless one is in the year of
+// the next dated run, one year earlier when its month and day lie after that run's (the latest,
+// from today's date); a leap day only in a leap year, as the summary's dates place it.
+std::vector<DayNumber> SessionCalendar::Resolve(const CalendarDay& today) const {
+  std::vector<DayNumber> days(runs_.size(), -1);
+  bool later = false;
+  std::int64_t next_year = 0;
+  int next_month_day = 0;
+  for (std::size_t i = runs_.size(); i-- > 0;) {
+    const Run& run = runs_[i];
+    if (!run.dated) continue;
+    const int month_day = MonthDay(run.date.month, run.date.day);
+    std::int64_t year;
+    if (run.date.year != 0)
+      year = run.date.year;
+    else if (later)
+      year = next_year - (month_day > next_month_day ? 1 : 0);
+    else
+      year = today.year - (month_day > MonthDay(today.month, today.day) ? 1 : 0);
+    later = true;
+    next_year = year;
+    next_month_day = month_day;
+    std::int64_t shown = year;
+    if (run.date.year == 0 && run.date.month == 2 && run.date.day == 29)
+      while (!IsLeap(shown)) --shown;
+    days[i] = CalendarToDay(static_cast<std::int16_t>(run.date.day), static_cast<std::int16_t>(run.date.month),
+                            static_cast<std::int16_t>(shown));
+  }
+  return days;
+}
+
+}  // namespace varnex
