@@ -107,8 +107,13 @@ TEST(HistorySwitches, JsonBesideTheDisplayFile) {
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.err, "");
   EXPECT_FALSE(plain.Exists("VARNEX.JSON"));
-  // The same figures as the display file of the same run.
-  EXPECT_EQ(with_json.Read("VARNEX.BBS"), plain.Read("VARNEX.BBS"));
+  // The same figures as the display file of the same run: the run's pages as without "/J",
+  // then the history pages.
+  const std::string display = with_json.Read("VARNEX.BBS");
+  const std::string plain_display = plain.Read("VARNEX.BBS");
+  EXPECT_EQ(display.substr(0, plain_display.size()), plain_display);
+  EXPECT_NE(display.find(" Traffic per Day ", plain_display.size()), std::string::npos);
+  EXPECT_NE(display.find(" Quiet Areas ", plain_display.size()), std::string::npos);
   const nlohmann::json doc = nlohmann::json::parse(with_json.Read("VARNEX.JSON"));
   EXPECT_EQ(doc["format"], 1);
   EXPECT_EQ(doc["board"], nlohmann::json::parse(R"({"name": "OAKDALE BBS", "phone": "1-555-010-0199"})"));
