@@ -1,5 +1,5 @@
-# Sourced by the build scripts: makes sure the compiler, CMake, zlib and (for the test suite)
-# GoogleTest are there. As root, missing packages are installed with apt-get; otherwise the
+# Sourced by the build scripts: makes sure the compiler, CMake, zlib, nlohmann-json and (for
+# the test suite) GoogleTest are there. As root, missing packages are installed with apt-get; otherwise the
 # script says what to install and stops.
 
 # The compiler and the build tools; with the argument "tests", GoogleTest too.
@@ -9,6 +9,7 @@ varnex_need_packages() {
   command -v cmake >/dev/null 2>&1 || missing="$missing cmake"
   command -v make >/dev/null 2>&1 || command -v ninja >/dev/null 2>&1 || missing="$missing make"
   [ -f /usr/include/zlib.h ] || missing="$missing zlib1g-dev"
+  [ -f /usr/include/nlohmann/json.hpp ] || missing="$missing nlohmann-json3-dev"
   if [ "${1:-}" = tests ]; then
     [ -f /usr/include/gtest/gtest.h ] || missing="$missing libgtest-dev"
   fi

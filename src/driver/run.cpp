@@ -18,6 +18,8 @@
 #include "report/activity_summary.h"
 #include "report/conference_listing.h"
 #include "report/display_file.h"
+#include "report/history_pages.h"
+#include "report/json_figures.h"
 #include "report/run_options.h"
 #include "report/scan_messages.h"
 #include "report/window_set.h"
@@ -92,6 +94,10 @@ void ReadCommandLine(Console& console, const std::vector<std::string>& arguments
       EndProgram();
     case CommandAction::Configure:
       ConfigureInteractively(console, run.log_name);
+    case CommandAction::UsageError:
+      // The program's entry reports it before the run is counted; a run that reaches it here
+      // ends as a usage error too.
+      throw ProgramEnd{kExitUsage};
     case CommandAction::Run:
       break;
   }
@@ -215,9 +221,11 @@ void RunSequence(Console& console, RunState& run, ConfigBlock& config) {
   DestroyWindow(windows.summary);
   console.Poll();
   if (!run.options.summary_only) WriteConferenceActivity(console, *windows.conference, *display, run.figures.areas, run.options);
+  if (run.figures.history) WriteHistoryPages(console, windows, *display, run.figures, run.options);
   console.Flush();
   display->Close();
   console.Poll();
+  if (run.options.json) WriteJsonFigures(config.OutputFileName.view(), run.figures, config);
 
   ShowClosingNotice(console, windows);
   console.FlushKeyboard();

@@ -32,19 +32,6 @@ struct ColumnLayout {
 constexpr ColumnLayout kLeftColumn{"        ", "   @1A@\xBA   @1E@ ", " ", "   ", "  ", "    ", false};
 constexpr ColumnLayout kRightColumn{" ", " @1E@ ", " ", "", "   @1A@\xBA@0F@", "     @1A@\xBA@0F@", true};
 
-// The legend in the conference window's bottom frame line: its leading blank plain blue, the
-// mark light magenta, its words white on blue, the double line in the frame's colour; only
-// " Press any key " keeps the header colour.
-void RecolorLegend(Console& console, const ScreenWindow& window) {
-  const Rect frame = window.frame();
-  const int row = frame.y2;
-  const int start = frame.x2 - static_cast<int>(kPassthroughLegend.size());  // ends left of the corner
-  console.RecolorCells(1, row, start, 0x11);
-  console.RecolorCells(26, row, start + 2, 0x1F);
-  console.RecolorCells(1, row, start + 1, 0x1D);
-  console.RecolorCells(8, row, start + 28, 0x1A);
-}
-
 // The state of one listing: the entries on the current page, and where the output goes.
 class Listing {
  public:
@@ -139,13 +126,23 @@ std::string ShownPassthroughTag(std::string_view stored) {
 
 }  // namespace
 
+void RecolorPassthroughLegend(Console& console, const ScreenWindow& window) {
+  const Rect frame = window.frame();
+  const int row = frame.y2;
+  const int start = frame.x2 - static_cast<int>(kPassthroughLegend.size());  // ends left of the corner
+  console.RecolorCells(1, row, start, 0x11);
+  console.RecolorCells(26, row, start + 2, 0x1F);
+  console.RecolorCells(1, row, start + 1, 0x1D);
+  console.RecolorCells(8, row, start + 28, 0x1A);
+}
+
 void WriteConferenceActivity(Console& console, ScreenWindow& conference_window, DisplayFile& file,
                              const AreaTable& areas, const RunOptions& options) {
   const bool legend = !options.hide_passthrough;
   const bool prompted = PrepareReportWindow(conference_window, " Conference Activity Summary ",
                                             legend ? kPassthroughLegend : " Press any key ");
   DisplayWindow(conference_window);
-  if (prompted && legend) RecolorLegend(console, conference_window);
+  if (prompted && legend) RecolorPassthroughLegend(console, conference_window);
   console.HideCursor();
   console.WriteLine();
   console.FlushKeyboard();

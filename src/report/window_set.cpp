@@ -23,6 +23,8 @@ constexpr TextAttr kMonoFrame = 0x0F, kMonoHeader = 0x0F, kMonoShadow = 0x70, kM
 
 constexpr int kHeaderCentred = 3, kHeaderBottomRight = 7;
 
+constexpr Rect kConferenceInterior{4, 6, 76, 20};  // the history pages' window's too
+
 constexpr std::uint8_t kScreenWidth = 80;
 constexpr std::uint8_t kNoticeLineWidth = 64;
 constexpr int kStatusRow = 24;
@@ -47,10 +49,11 @@ WindowSet CreateWindows(Console& console) {
   // (a smaller one shows the part that fits), so only a screen model of fewer rows fails it.
   set.check = MakeWindow(console, {5, 5, 75, 24});
   set.summary = MakeWindow(console, {8, 7, 72, 18});
-  set.conference = MakeWindow(console, {4, 6, 76, 20});
+  set.conference = MakeWindow(console, kConferenceInterior);
   set.notice = MakeWindow(console, {8, 12, 72, 17});
   set.progress = MakeWindow(console, {10, 12, 70, 14});
-  if (!set.check || !set.summary || !set.conference || !set.notice || !set.progress) {
+  set.history = MakeWindow(console, kConferenceInterior);
+  if (!set.check || !set.summary || !set.conference || !set.notice || !set.progress || !set.history) {
     console.WriteLine("Failed to initialize window!");
     throw ProgramEnd{0};
   }
@@ -94,7 +97,20 @@ bool PrepareReportWindow(ScreenWindow& window, std::string_view title,
   return shown;
 }
 
+bool ShowHistoryWindow(Console& console, WindowSet& windows, std::string_view title,
+                       std::optional<std::string_view> prompt) {
+  // The window shown last goes first: it lies over the others.
+  DestroyWindow(windows.history);
+  windows.history = MakeWindow(console, kConferenceInterior);
+  if (!windows.history) return false;
+  const bool shown = PrepareReportWindow(*windows.history, title, prompt);
+  DisplayWindow(*windows.history);
+  return shown;
+}
+
 void ShowClosingNotice(Console& console, WindowSet& windows) {
+  // The history window, when the run showed one, lies over the conference window.
+  DestroyWindow(windows.history);
   DestroyWindow(windows.conference);
   PrepareReportWindow(*windows.notice, NoticeHeader(), " Press any key ");
   DisplayWindow(*windows.notice);

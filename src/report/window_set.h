@@ -13,9 +13,11 @@
 namespace varnex {
 
 // Created once, before the title screen, and kept for the whole run. check is never displayed:
-// it only makes sure that the screen is large enough for the tallest frame.
+// it only makes sure that the screen is large enough for the tallest frame. history has the
+// conference window's place; ShowHistoryWindow makes it anew for each section of the history
+// pages.
 struct WindowSet {
-  std::unique_ptr<ScreenWindow> check, summary, conference, notice, progress;
+  std::unique_ptr<ScreenWindow> check, summary, conference, notice, progress, history;
 };
 
 // Creates the five windows in order. When one cannot be created: "Failed to initialize
@@ -32,7 +34,14 @@ void ShowTitleScreen(Console& console, const ConfigBlock& config);
 bool PrepareReportWindow(ScreenWindow& window, std::string_view title,
                          std::optional<std::string_view> prompt);
 
-// Destroys the conference window and shows the notice window until a key is pressed (no wait
+// Takes the history window off the screen (when shown) and makes it anew, prepared with
+// PrepareReportWindow (title, prompt), and displays it over what it covers. True when the
+// prompt is shown. Without memory for the window nothing is displayed (false), and the console
+// writes where it wrote before.
+bool ShowHistoryWindow(Console& console, WindowSet& windows, std::string_view title,
+                       std::optional<std::string_view> prompt);
+
+// Destroys the history and the conference window and shows the notice window until a key is pressed (no wait
 // in batch mode). The notice stays on the screen.
 void ShowClosingNotice(Console& console, WindowSet& windows);
 
