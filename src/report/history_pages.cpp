@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <utility>
 
 #include "report/box_lines.h"
 #include "report/conference_listing.h"
