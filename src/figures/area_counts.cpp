@@ -9,6 +9,16 @@ AreaMatch::AreaMatch(AreaMatching rule, AreaTable& table) : rule_(rule) {
     list_index_.Build(table.defined_tags());
 }
 
+AreaMatch AreaMatch::AfterScan(AreaMatching rule, AreaTable& table) {
+  AreaMatch match(rule, table);
+  if (rule == AreaMatching::kListTags) {
+    std::vector<std::string> tags = table.defined_tags();
+    for (int slot = static_cast<int>(tags.size()) + 1; slot <= table.size(); ++slot) tags.push_back(table.slot(slot).tag.str());
+    match.list_index_.Build(tags);
+  }
+  return match;
+}
+
 AreaCounts::AreaCounts(const AreaMatch& match) {
   if (match.rule_ == AreaMatching::kSlotTags)
     slots_.emplace(*match.slot_index_);

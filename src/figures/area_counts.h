@@ -23,6 +23,10 @@ enum class AreaMatching : std::uint8_t { kSlotTags, kListTags };
 class AreaMatch {
  public:
   AreaMatch(AreaMatching rule, AreaTable& table);
+  // For a table the scan has filled: a tag finds the slot of an area the list lacks too, as the
+  // scan appended it (so that a later reading of the same lines numbers every area as the
+  // table does).
+  static AreaMatch AfterScan(AreaMatching rule, AreaTable& table);
   AreaMatching rule() const { return rule_; }
 
  private:

@@ -256,6 +256,10 @@ bool LogScan::Read(const ScanPlan& plan, TextFileReader& log) {
   return !s.ended;
 }
 
+std::unique_ptr<ProcessorLines> LogScan::ReaderState() const { return state_->fold.reader->Clone(); }
+
+std::int64_t LogScan::SessionsSoFar() const { return state_->fold.out.totals.calendar.sessions(); }
+
 void LogScan::Finish(RunTotals& totals, SessionCalendar* calendar) {
   State& s = *state_;
   std::int16_t year = 0, month = 0, day = 0;

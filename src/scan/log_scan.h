@@ -61,6 +61,9 @@ class LogScan {
   LogScan& operator=(const LogScan&) = delete;
   // The file's lines from where it stands, with the plan; false once the log has ended.
   bool Read(const ScanPlan& plan, TextFileReader& log);
+  // The reader as it stands (at the end of the files read so far), and the sessions so far.
+  std::unique_ptr<ProcessorLines> ReaderState() const;
+  std::int64_t SessionsSoFar() const;
   // The totals as shown, the area counts added to the table, and, when it was kept, every
   // session's date in order.
   void Finish(RunTotals& totals, SessionCalendar* calendar = nullptr);
