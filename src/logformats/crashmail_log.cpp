@@ -42,7 +42,7 @@ bool CrashMailLine(std::string_view line) {
   return HasStamp(line) && IsCategory(line[0]) && MonthNumber(line.substr(5, 3)) != 0;
 }
 
-std::optional<SessionDate> StampDate(std::string_view line) {
+std::optional<CalendarDay> StampDate(std::string_view line) {
   return FindUsualDate(line.substr(2, 9));
 }
 
@@ -77,7 +77,7 @@ class CrashMailLines final : public ProcessorLines {
     switch (text[0]) {
       case 'C':
         if (IsStartLine(text) && HasStamp(line)) {
-          const std::optional<SessionDate> date = StampDate(line);
+          const std::optional<CalendarDay> date = StampDate(line);
           out.Session(date ? &*date : nullptr);
         }
         return;

@@ -50,7 +50,7 @@ struct LastWords {
 
 // "Dow DD Mon YY[YY], hpt" after two or more dashes and blanks; date is the header's date,
 // none when it is no day of the calendar.
-bool ReadHeader(std::string_view line, std::optional<SessionDate>& date) {
+bool ReadHeader(std::string_view line, std::optional<CalendarDay>& date) {
   if (line.size() < 21 || line[0] != '-' || line[1] != '-') return false;
   std::size_t p = 2;
   while (p < line.size() && line[p] == '-') ++p;
@@ -71,7 +71,7 @@ bool ReadHeader(std::string_view line, std::optional<SessionDate>& date) {
 }
 
 bool HptHeader(std::string_view line) {
-  std::optional<SessionDate> date;
+  std::optional<CalendarDay> date;
   return ReadHeader(line, date);
 }
 
@@ -116,7 +116,7 @@ class HptLines final : public ProcessorLines {
 
  private:
   static void Header(std::string_view line, ProcessorOutput& out) {
-    std::optional<SessionDate> date;
+    std::optional<CalendarDay> date;
     if (ReadHeader(line, date)) out.Session(date ? &*date : nullptr);
   }
 

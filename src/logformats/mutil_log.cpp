@@ -89,7 +89,7 @@ bool IsHeader(std::string_view line, std::string_view* after_name = nullptr) {
 }
 
 // The run's date in a header: the one after the weekday ("Sat, May 10 2025"), not the build's.
-std::optional<SessionDate> HeaderDate(std::string_view after_name) {
+std::optional<CalendarDay> HeaderDate(std::string_view after_name) {
   for (Split s = FirstWord(after_name); !s.word.empty(); s = FirstWord(s.rest)) {
     const std::string_view w = s.word;
     if ((w.size() == 3 || (w.size() == 4 && w[3] == ',')) && processor_words::IsWeekday(w.substr(0, 3)))
@@ -200,7 +200,7 @@ class MutilLines final : public ProcessorLines {
       case 'S':
       case '=':
         if (IsStartup(text)) {
-          const std::optional<SessionDate> date = pending_date_ ? pending_date_ : FindUsualDate(stamped.stamp);
+          const std::optional<CalendarDay> date = pending_date_ ? pending_date_ : FindUsualDate(stamped.stamp);
           out.Session(date ? &*date : nullptr);
           process_ = Process::kNone;
           pending_date_.reset();
@@ -263,7 +263,7 @@ class MutilLines final : public ProcessorLines {
   }
 
   Process process_ = Process::kUnknown;
-  std::optional<SessionDate> pending_date_;  // a header's, until its Startup line or a Process line
+  std::optional<CalendarDay> pending_date_;  // a header's, until its Startup line or a Process line
 };
 
 bool MutilStrongMarker(std::string_view line) {

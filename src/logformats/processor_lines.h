@@ -27,7 +27,7 @@ class ProcessorOutput {
   virtual ~ProcessorOutput() = default;
   ProcessorTotals totals;
   // A session marker: sessions grows by one and the date (when the line gave one) joins the trail.
-  void Session(const SessionDate* date) {
+  void Session(const CalendarDay* date) {
     totals.sessions = WrapAdd(totals.sessions, 1);
     if (date != nullptr) totals.dates.Add(*date);
   }

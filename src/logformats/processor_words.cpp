@@ -1,5 +1,6 @@
 #include "logformats/processor_words.h"
 
+#include "text/dates.h"
 #include "text/text.h"
 
 namespace varnex {
@@ -47,15 +48,10 @@ bool YearEnds(std::string_view text, std::size_t at) {
   return at >= text.size() || (!IsDigit(text[at]) && text[at] != ':' && text[at] != '.');
 }
 
-int DaysIn(int month, int year) {
-  constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month == 2 && year != 0 && !(year % 4 == 0 && (year % 100 != 0 || year % 400 == 0))) return 28;
-  return kDays[month - 1];
-}
-
-std::optional<SessionDate> Checked(int year, int month, int day) {
-  if (month < 1 || month > 12 || day < 1 || day > DaysIn(month, year)) return std::nullopt;
-  return SessionDate{static_cast<std::int16_t>(year), static_cast<std::uint8_t>(month),
+// Year 0 (the stamp gives none) is a leap year by the rule: 29 February stands.
+std::optional<CalendarDay> Checked(int year, int month, int day) {
+  if (month < 1 || month > 12 || day < 1 || day > MonthLength(month, IsGregorianLeapYear(year))) return std::nullopt;
+  return CalendarDay{static_cast<std::int16_t>(year), static_cast<std::uint8_t>(month),
                      static_cast<std::uint8_t>(day)};
 }
 
@@ -63,13 +59,13 @@ std::optional<SessionDate> Checked(int year, int month, int day) {
 Number YearAt(std::string_view text, std::size_t at) {
   Number year = DigitsAt(text, at, 2, 4);
   if (year.length == 3 || year.length == 0 || !YearEnds(text, at + year.length)) return {};
-  if (year.length == 2) year.value = FullYear(year.value);
+  if (year.length == 2) year.value = FullYearFrom1980(year.value);
   return year;
 }
 
 // The forms that begin with a digit at at: yyyy-mm-dd, mm/dd/yy[yy], DD Mon [YY]YY (the day
 // may be written with one digit, the separators blanks or hyphens).
-std::optional<SessionDate> DateFromDigit(std::string_view text, std::size_t at) {
+std::optional<CalendarDay> DateFromDigit(std::string_view text, std::size_t at) {
   const Number first = DigitsAt(text, at, 1, 4);
   std::size_t p = at + first.length;
   if (first.length == 4 && Before(text, p, '-')) {
@@ -101,7 +97,7 @@ std::optional<SessionDate> DateFromDigit(std::string_view text, std::size_t at) 
 
 // Mon DD [YYYY] at at (a day of one digit may stand after a second blank; ", " may stand
 // before the year, or the time of day as strftime's %c writes it).
-std::optional<SessionDate> DateFromMonth(std::string_view text, std::size_t at) {
+std::optional<CalendarDay> DateFromMonth(std::string_view text, std::size_t at) {
   if (at > 0 && IsLetter(text[at - 1])) return std::nullopt;
   const int month = MonthNumber(text.substr(at, 3));
   if (month == 0 || !Before(text, at + 3, ' ')) return std::nullopt;
@@ -143,10 +139,6 @@ bool IsWeekday(std::string_view three) {
   return false;
 }
 
-std::int16_t FullYear(int two_digits) {
-  return static_cast<std::int16_t>(two_digits >= 80 && two_digits <= 99 ? 1900 + two_digits : 2000 + two_digits);
-}
-
 std::string_view Trim(std::string_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
   while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
@@ -175,10 +167,10 @@ std::optional<std::int32_t> ReadCount(std::string_view word, ProcessorOutput& ou
   return std::nullopt;
 }
 
-std::optional<SessionDate> FindUsualDate(std::string_view stamp) {
+std::optional<CalendarDay> FindUsualDate(std::string_view stamp) {
   for (std::size_t at = 0; at < stamp.size(); ++at) {
     const char c = stamp[at];
-    std::optional<SessionDate> date;
+    std::optional<CalendarDay> date;
     if (IsDigit(c)) {
       if (at > 0 && IsDigit(stamp[at - 1])) continue;  // inside a number
       date = DateFromDigit(stamp, at);

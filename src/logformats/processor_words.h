@@ -1,6 +1,6 @@
 #pragma once
-// Pieces the processors' lines share: month and weekday names, two-digit years, the dates of
-// the usual time stamps, words separated by blanks and tabs, and counts read as the Sorrel
+// Pieces the processors' lines share: month and weekday names, the dates of the usual time
+// stamps (two-digit years read by FullYearFrom1980 of text/dates.h), words separated by blanks and tabs, and counts read as the Sorrel
 // scan reads them.
 
 #include <cstdint>
@@ -15,9 +15,6 @@ namespace varnex::processor_words {
 int MonthNumber(std::string_view three);
 // "Sun".."Sat" (exactly that letter case).
 bool IsWeekday(std::string_view three);
-
-// A two-digit year: 19yy from 80 to 99, 20yy otherwise.
-std::int16_t FullYear(int two_digits);
 
 // Inline: the readers test every character of some lines with these.
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -39,6 +36,6 @@ std::optional<std::int32_t> ReadCount(std::string_view word, ProcessorOutput& ou
 // The date in a configurable time stamp, where it holds one of the usual forms: yyyy-mm-dd,
 // mm/dd/yy or mm/dd/yyyy (month first), DD Mon YY or DD Mon YYYY, Mon DD or Mon DD YYYY (no
 // year: year 0). None when the stamp holds none of them, or an impossible date.
-std::optional<SessionDate> FindUsualDate(std::string_view stamp);
+std::optional<CalendarDay> FindUsualDate(std::string_view stamp);
 
 }  // namespace varnex::processor_words

@@ -182,7 +182,7 @@ class SbbsEchoLines final : public ProcessorLines {
 
   // The session, its date from the stamp before "SBBSecho", and "NetMail(N imported".
   static void Exit(std::string_view line, const ExitLine& exit, ProcessorOutput& out) {
-    const std::optional<SessionDate> date = FindUsualDate(line.substr(0, exit.name));
+    const std::optional<CalendarDay> date = FindUsualDate(line.substr(0, exit.name));
     out.Session(date ? &*date : nullptr);
     const std::size_t netmail = line.find("NetMail(", exit.words_end);
     if (netmail == std::string_view::npos) return;

@@ -29,6 +29,7 @@
 
 #include "logformats/processor_lines.h"
 #include "logformats/processor_words.h"
+#include "text/dates.h"
 
 namespace varnex {
 namespace {
@@ -83,13 +84,13 @@ PhaseLine PhaseLineOf(std::string_view text) {
 }
 
 // The day and month of the stamp, without a year; none when they are no date.
-std::optional<SessionDate> StampDate(std::string_view line) {
+std::optional<CalendarDay> StampDate(std::string_view line) {
   if (!IsDigit(line[2]) || !IsDigit(line[3]) || line[4] != ' ') return std::nullopt;
   const int day = (line[2] - '0') * 10 + (line[3] - '0');
   const int month = MonthNumber(line.substr(5, 3));
-  constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};  // the year unknown: Feb 29 too
-  if (month == 0 || day < 1 || day > kDays[month - 1]) return std::nullopt;
-  return SessionDate{0, static_cast<std::uint8_t>(month), static_cast<std::uint8_t>(day)};
+  // The year unknown: 29 February too.
+  if (month == 0 || day < 1 || day > MonthLength(month, true)) return std::nullopt;
+  return CalendarDay{0, static_cast<std::uint8_t>(month), static_cast<std::uint8_t>(day)};
 }
 
 // The count's word from at: up to a blank, ")" or ",".
@@ -138,7 +139,7 @@ class SquishLines final : public ProcessorLines {
     if (phase == PhaseLine::kNotOne) return;
     tossing_ = phase == PhaseLine::kOpensToss;
     if (text[0] == 'B') {
-      const std::optional<SessionDate> date = StampDate(line);
+      const std::optional<CalendarDay> date = StampDate(line);
       out.Session(date ? &*date : nullptr);
     } else if (text[0] == 'E') {
       EndLine(text, out);
