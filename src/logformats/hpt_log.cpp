@@ -22,6 +22,7 @@
 
 #include "logformats/processor_lines.h"
 #include "logformats/processor_words.h"
+#include "text/letter_case.h"
 
 namespace varnex {
 namespace {
@@ -84,7 +85,7 @@ bool TwoDigits(std::string_view s, std::size_t at) {
 bool HptLine(std::string_view line) {
   if (line.size() < 13) return false;
   const char key = line[0];
-  const bool key_ok = IsDigit(key) || (key >= 'A' && key <= 'Z') || (key >= 'a' && key <= 'z');
+  const bool key_ok = IsDigit(key) || IsAsciiLetter(key);
   if (!key_ok || line[1] != ' ') return false;
   if (!TwoDigits(line, 2) || !TwoDigits(line, 5) || !TwoDigits(line, 8)) return false;
   if (line[4] != line[7] || (line[4] != ':' && line[4] != '.')) return false;

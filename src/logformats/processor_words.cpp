@@ -1,18 +1,14 @@
 #include "logformats/processor_words.h"
 
 #include "text/dates.h"
+#include "text/letter_case.h"
 #include "text/text.h"
 
 namespace varnex {
 
 bool ProcessorSettings::IsNetmailTag(std::string_view tag) const {
-  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-  for (const std::string& netmail : netmail_tags) {
-    if (netmail.size() != tag.size()) continue;
-    std::size_t i = 0;
-    while (i < tag.size() && lower(tag[i]) == lower(netmail[i])) ++i;
-    if (i == tag.size()) return true;
-  }
+  for (const std::string& netmail : netmail_tags)
+    if (EqualIgnoringAsciiCase(tag, netmail)) return true;
   return false;
 }
 
@@ -22,8 +18,6 @@ namespace {
 constexpr std::string_view kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 constexpr std::string_view kWeekdays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 // The digits of text from at: their number and how many there are (at most max; none when
 // the next character is a digit too, so a longer number is not read as a shorter one).
@@ -98,7 +92,7 @@ std::optional<CalendarDay> DateFromDigit(std::string_view text, std::size_t at) 
 // Mon DD [YYYY] at at (a day of one digit may stand after a second blank; ", " may stand
 // before the year, or the time of day as strftime's %c writes it).
 std::optional<CalendarDay> DateFromMonth(std::string_view text, std::size_t at) {
-  if (at > 0 && IsLetter(text[at - 1])) return std::nullopt;
+  if (at > 0 && IsAsciiLetter(text[at - 1])) return std::nullopt;
   const int month = MonthNumber(text.substr(at, 3));
   if (month == 0 || !Before(text, at + 3, ' ')) return std::nullopt;
   std::size_t p = at + 4;

@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "text/letter_case.h"
 #include "text/text.h"
 
 namespace varnex {
@@ -26,15 +27,13 @@ const Today& CurrentToday() {
   return g_today;
 }
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
-
 // One field of the picture, marked by `letter` (given in small letters) in either case.
 std::int32_t ReadField(std::string_view picture, std::string_view text, char letter, std::int32_t fallback) {
   std::size_t at = 0;
-  while (at < picture.size() && Lower(picture[at]) != letter) ++at;
+  while (at < picture.size() && AsciiLower(picture[at]) != letter) ++at;
   if (at == picture.size() || text.size() != picture.size()) return fallback;
   std::string collected;
-  for (; at < picture.size() && Lower(picture[at]) == letter; ++at) {
+  for (; at < picture.size() && AsciiLower(picture[at]) == letter; ++at) {
     if (text[at] != ' ') collected += text[at];
   }
   if (collected.empty()) return -1;

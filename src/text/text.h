@@ -34,8 +34,9 @@ std::string PadRight(std::string_view text, std::uint8_t width);
 std::string CenterTextWith(std::string_view text, char fill, std::uint8_t width);
 std::string CenterText(std::string_view text, std::uint8_t width);
 
-// Capitals: a..z become A..Z; codes 128..255 go through the capitals mapping (by default the
-// built-in table for 128..165, unchanged above 165).
+// The code page's capitals: below 128 the ASCII rule (AsciiUpper of letter_case.h: a..z
+// become A..Z); codes 128..255 go through the capitals mapping (by default the built-in table
+// for 128..165, unchanged above 165).
 char UpperCaseChar(char c);
 std::string UpperCase(std::string_view text);
 // True when UpperCase(text) equals keyword, without building the capitalised copy.
@@ -47,6 +48,14 @@ using CapitalsMapping = unsigned char (*)(unsigned char code);
 void InitCapitals();
 void SetCapitalsMapping(CapitalsMapping mapping);
 unsigned char BuiltInCapital(unsigned char code);
+
+// The value of a hexadecimal digit (0-9, A-F, a-f), -1 for any other character.
+constexpr int HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
 
 // Reads one integer (decimal, or hexadecimal after "$", with an optional sign) filling the
 // whole text apart from blanks around it. On success value is the number; on failure value is
