@@ -3,24 +3,10 @@
 #include <string>
 
 #include "text/text.h"
+#include "text/words.h"
 
 namespace varnex {
 namespace {
-
-constexpr bool IsSeparator(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view SkipSeparators(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && IsSeparator(text[i])) ++i;
-  return text.substr(i);
-}
-
-std::string_view TrimTrailingSeparators(std::string_view text) {
-  while (!text.empty() && IsSeparator(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-std::string_view NextWord(std::string_view& rest) { return NextListWord(rest); }
 
 bool IsKeyword(std::string_view word, std::string_view capitals) { return EqualsInCapitals(word, capitals); }
 
@@ -46,13 +32,13 @@ AreaListLine FileLine(AreaListLine::Kind kind, std::string_view file) {
 std::string_view WithoutFidoconfigComment(std::string_view line, char comment_char) {
   if (!line.empty() && line.front() == comment_char) return {};
   for (std::size_t i = 1; i < line.size(); ++i) {
-    if (line[i] != comment_char || !IsSeparator(line[i - 1])) continue;
-    if (i + 1 == line.size() || IsSeparator(line[i + 1])) {
+    if (line[i] != comment_char || !IsBlankOrTab(line[i - 1])) continue;
+    if (i + 1 == line.size() || IsBlankOrTab(line[i + 1])) {
       line = line.substr(0, i - 1);
       break;
     }
   }
-  return TrimTrailingSeparators(line);
+  return TrimTrailingBlanksAndTabs(line);
 }
 
 // One word of a CrashMail prefs line, as CrashMail reads it: quoted up to the next quote, or
@@ -60,10 +46,10 @@ std::string_view WithoutFidoconfigComment(std::string_view line, char comment_ch
 // the word is passed. False when there is no word (a quoted empty word is one).
 bool NextPrefsWord(std::string_view& rest, std::string& word) {
   word.clear();
-  rest = SkipSeparators(rest);
+  rest = SkipBlanksAndTabs(rest);
   const bool quoted = !rest.empty() && rest.front() == '"';
   std::size_t at = quoted ? 1 : 0;
-  while (at < rest.size() && (quoted ? rest[at] != '"' : !IsSeparator(rest[at]))) {
+  while (at < rest.size() && (quoted ? rest[at] != '"' : !IsBlankOrTab(rest[at]))) {
     if (rest[at] == '\\' && at + 1 < rest.size()) ++at;
     word.push_back(rest[at]);
     ++at;
@@ -75,19 +61,10 @@ bool NextPrefsWord(std::string_view& rest, std::string& word) {
 
 }  // namespace
 
-std::string_view NextListWord(std::string_view& rest) {
-  rest = SkipSeparators(rest);
-  std::size_t end = 0;
-  while (end < rest.size() && !IsSeparator(rest[end])) ++end;
-  const std::string_view word = rest.substr(0, end);
-  rest.remove_prefix(end);
-  return word;
-}
-
 AreaListLine FidoconfigLine(std::string_view line, char comment_char) {
-  std::string_view rest = WithoutFidoconfigComment(SkipSeparators(line), comment_char);
+  std::string_view rest = WithoutFidoconfigComment(SkipBlanksAndTabs(line), comment_char);
   const std::string_view keyword = NextWord(rest);
-  if (IsKeyword(keyword, "INCLUDE")) return FileLine(AreaListLine::Kind::kInclude, SkipSeparators(rest));
+  if (IsKeyword(keyword, "INCLUDE")) return FileLine(AreaListLine::Kind::kInclude, SkipBlanksAndTabs(rest));
   if (IsKeyword(keyword, "COMMENTCHAR")) {
     const std::string_view c = NextWord(rest);
     if (c.size() != 1 || std::string_view("!#$%;").find(c.front()) == std::string_view::npos) return {};

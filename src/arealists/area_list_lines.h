@@ -25,10 +25,6 @@ struct AreaListLine {
   bool operator==(const AreaListLine&) const = default;
 };
 
-// The next word of rest, the blanks and tabs before it skipped (empty when there is none);
-// rest goes on after it.
-std::string_view NextListWord(std::string_view& rest);
-
 // fidoconfig (hpt): EchoArea, LocalArea, BadArea, DupeArea, NetmailArea (or NetArea, which
 // fidoconfig takes for the same) TAG PATH [options];
 // the area is passthrough when PATH is "passthrough" or an option is "-pass" (letter case

@@ -14,6 +14,7 @@
 #include "files/io_error.h"
 #include "files/text_file.h"
 #include "text/text.h"
+#include "text/words.h"
 
 namespace varnex {
 namespace {
@@ -44,8 +45,6 @@ constexpr std::size_t kDetectionBytes = 256 * 1024;
 
 // Nested includes deeper than this are taken for a loop (as the system takes links).
 constexpr std::size_t kMaxIncludeDepth = 40;
-
-std::string_view NextWord(std::string_view& rest) { return NextListWord(rest); }
 
 bool IsOneOf(std::string_view word, std::initializer_list<std::string_view> capitals) {
   for (std::string_view keyword : capitals)

@@ -89,7 +89,7 @@ class CrashMailLines final : public ProcessorLines {
         if (text.starts_with("Area ")) AreaLine(text.substr(5), out);
         return;
       case ' ':
-        text = Trim(text);
+        text = TrimBlanksAndTabs(text);
         if (text.starts_with("Bad ->")) {
           if (const auto n = CountAfter(text, "Duplicate messages:", out)) out.AddDuplicates(*n);
         } else if (text.starts_with("Area ")) {
@@ -132,8 +132,8 @@ class CrashMailLines final : public ProcessorLines {
 
   // "N messages exported", "1 message exported", "No messages exported".
   static void Exported(std::string_view text, ProcessorOutput& out) {
-    const Split first = FirstWord(text);
-    const std::string_view rest = Trim(first.rest);
+    const WordSplit first = FirstWord(text);
+    const std::string_view rest = TrimBlanksAndTabs(first.rest);
     if (rest != "messages exported" && rest != "message exported") return;
     if (first.word == "No") return;  // none: 0
     if (const std::optional<std::int32_t> n = ReadCount(first.word, out)) out.AddExtracted(*n);

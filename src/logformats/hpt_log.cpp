@@ -39,10 +39,10 @@ struct LastWords {
   explicit LastWords(std::string_view line) {
     std::size_t end = line.size();
     while (count < N) {
-      while (end > 2 && IsBlank(line[end - 1])) --end;
+      while (end > 2 && IsBlankOrTab(line[end - 1])) --end;
       if (end <= 2) return;
       std::size_t start = end;
-      while (start > 2 && !IsBlank(line[start - 1])) --start;
+      while (start > 2 && !IsBlankOrTab(line[start - 1])) --start;
       words[count++] = line.substr(start, end - start);
       end = start;
     }

@@ -35,23 +35,8 @@ namespace varnex {
 namespace {
 
 using processor_words::FindUsualDate;
-using processor_words::FirstWord;
-using processor_words::IsBlank;
-using processor_words::IsDigit;
 using processor_words::MonthNumber;
 using processor_words::ReadCount;
-using processor_words::Split;
-
-// Trim, inline: it runs on the commonest figure line.
-inline std::string_view Trim(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-bool StartsWith(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && std::memcmp(text.data(), prefix.data(), prefix.size()) == 0;
-}
 
 bool DigitsAt(std::string_view line, std::size_t at, std::size_t count) {
   for (std::size_t i = at; i < at + count; ++i)
@@ -83,14 +68,14 @@ bool IsHeader(std::string_view line, std::string_view* after_name = nullptr) {
   if (p < 10 || p >= line.size() || line[p] != ' ') return false;
   while (p < line.size() && line[p] == ' ') ++p;
   const std::string_view rest = line.substr(p);
-  if (!StartsWith(rest, "MUTIL v") || rest.size() < 8 || !IsDigit(rest[7])) return false;
+  if (!rest.starts_with("MUTIL v") || rest.size() < 8 || !IsDigit(rest[7])) return false;
   if (after_name != nullptr) *after_name = rest.substr(5);
   return true;
 }
 
 // The run's date in a header: the one after the weekday ("Sat, May 10 2025"), not the build's.
 std::optional<CalendarDay> HeaderDate(std::string_view after_name) {
-  for (Split s = FirstWord(after_name); !s.word.empty(); s = FirstWord(s.rest)) {
+  for (WordSplit s = FirstWord(after_name); !s.word.empty(); s = FirstWord(s.rest)) {
     const std::string_view w = s.word;
     if ((w.size() == 3 || (w.size() == 4 && w[3] == ',')) && processor_words::IsWeekday(w.substr(0, 3)))
       return FindUsualDate(s.rest);
@@ -124,17 +109,17 @@ bool SplitStamp(std::string_view line, StampedLine& out) {
   }
   if (end >= n || line[end] != ' ') return false;
   std::size_t text = end + 1;
-  while (text < n && IsBlank(line[text])) ++text;
+  while (text < n && IsBlankOrTab(line[text])) ++text;
   out.stamp = line.substr(2, end - 2);
   out.text = line.substr(text);
   return true;
 }
 
 bool IsStartup(std::string_view text) {
-  return StartsWith(text, "Startup using") || StartsWith(text, "=> Startup using");
+  return text.starts_with("Startup using") || text.starts_with("=> Startup using");
 }
 
-bool IsProcess(std::string_view text) { return StartsWith(text, "Process:"); }
+bool IsProcess(std::string_view text) { return text.starts_with("Process:"); }
 
 // Only the echomail import and export give figures.
 enum class Process : std::uint8_t {
@@ -151,16 +136,16 @@ struct EchoResults {
   std::string_view echo, net, dupe;
 };
 bool ReadEchoResults(std::string_view text, EchoResults& out) {
-  const Split total = FirstWord(text);
+  const WordSplit total = FirstWord(text);
   if (total.word != "Total") return false;
-  const Split echo = FirstWord(total.rest);
-  const Split echo_word = FirstWord(echo.rest);
+  const WordSplit echo = FirstWord(total.rest);
+  const WordSplit echo_word = FirstWord(echo.rest);
   if (echo_word.word != "echo") return false;
-  const Split net = FirstWord(echo_word.rest);
-  const Split net_word = FirstWord(net.rest);
+  const WordSplit net = FirstWord(echo_word.rest);
+  const WordSplit net_word = FirstWord(net.rest);
   if (net_word.word != "net") return false;
-  const Split dupe = FirstWord(net_word.rest);
-  const Split dupe_word = FirstWord(dupe.rest);
+  const WordSplit dupe = FirstWord(net_word.rest);
+  const WordSplit dupe_word = FirstWord(dupe.rest);
   out.echo = echo.word;
   out.net = net.word;
   out.dupe = dupe_word.word == "dupe" ? dupe.word : std::string_view();
@@ -183,14 +168,14 @@ class MutilLines final : public ProcessorLines {
     if (text.empty()) return;
     switch (text[0]) {
       case 'A':
-        if (StartsWith(text, "Added Msg #")) AddedMessage(text.substr(11), out);
+        if (text.starts_with("Added Msg #")) AddedMessage(text.substr(11), out);
         return;
       case 'R':
-        if (StartsWith(text, "Results:")) Results(text.substr(8), out);
+        if (text.starts_with("Results:")) Results(text.substr(8), out);
         return;
       case 'P':
         if (IsProcess(text)) {
-          const std::string_view name = Trim(text.substr(8));
+          const std::string_view name = TrimBlanksAndTabs(text.substr(8));
           process_ = name == "Importing EchoMail"   ? Process::kImport
                      : name == "Exporting EchoMail" ? Process::kExport
                                                     : Process::kOther;
@@ -225,10 +210,10 @@ class MutilLines final : public ProcessorLines {
   // "<n> to <base>": one message for the base, named by the rest of the line.
   static void AddedMessage(std::string_view rest, ProcessorOutput& out) {
     std::size_t p = 0;
-    while (p < rest.size() && !IsBlank(rest[p])) ++p;  // the message's number
+    while (p < rest.size() && !IsBlankOrTab(rest[p])) ++p;  // the message's number
     rest.remove_prefix(p);
-    if (!StartsWith(rest, " to ")) return;
-    const std::string_view base = Trim(rest.substr(4));
+    if (!rest.starts_with(" to ")) return;
+    const std::string_view base = TrimBlanksAndTabs(rest.substr(4));
     if (!base.empty()) out.AddArea(base, 1);
   }
 

@@ -133,28 +133,7 @@ bool IsWeekday(std::string_view three) {
   return false;
 }
 
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-Split FirstWord(std::string_view text) {
-  std::size_t start = 0;
-  while (start < text.size() && IsBlank(text[start])) ++start;
-  std::size_t end = start;
-  while (end < text.size() && !IsBlank(text[end])) ++end;
-  return {text.substr(start, end - start), text.substr(end)};
-}
-
-std::optional<std::int32_t> ReadCount(std::string_view word, ProcessorOutput& out) {
-  // The usual count, up to nine digits, reads the same as ParseLong reads it.
-  if (!word.empty() && word.size() <= 9) {
-    std::int32_t value = 0;
-    std::size_t i = 0;
-    while (i < word.size() && IsDigit(word[i])) value = value * 10 + (word[i++] - '0');
-    if (i == word.size()) return value;
-  }
+std::optional<std::int32_t> ReadCountByParseLong(std::string_view word, ProcessorOutput& out) {
   std::int32_t value = 0;
   if (ParseLong(word, value)) return value;
   out.MalformedCount(word);

@@ -144,11 +144,11 @@ class SbbsEchoLines final : public ProcessorLines {
     };
     const std::string_view after = line.substr(colon + 1);
     if (word_is("Imported")) {
-      const Split count = FirstWord(after);
-      const Split msgs = FirstWord(count.rest);
+      const WordSplit count = FirstWord(after);
+      const WordSplit msgs = FirstWord(count.rest);
       if (msgs.word != "msgs") return false;
       std::string_view next = msgs.rest;
-      while (!next.empty() && IsBlank(next.front())) next.remove_prefix(1);
+      next = SkipBlanksAndTabs(next);
       if (FirstWord(next).word == "total") {
         if (const auto n = ReadCount(count.word, out)) out.AddTossed(*n);
         return true;
@@ -156,7 +156,7 @@ class SbbsEchoLines final : public ProcessorLines {
       // "CODE <- TAG" (the code right-aligned, perhaps empty)
       const std::size_t arrow = next.find("<- ");
       if (arrow == std::string_view::npos) return false;
-      const std::string_view code = Trim(next.substr(0, arrow));
+      const std::string_view code = TrimBlanksAndTabs(next.substr(0, arrow));
       if (code.find_first_of(" \t") != std::string_view::npos) return false;
       const std::string_view tag = FirstWord(next.substr(arrow + 3)).word;
       if (tag.empty()) return false;
@@ -164,15 +164,15 @@ class SbbsEchoLines final : public ProcessorLines {
       return true;
     }
     if (word_is("Exported")) {
-      const Split count = FirstWord(after);
-      const Split msgs = FirstWord(count.rest);
+      const WordSplit count = FirstWord(after);
+      const WordSplit msgs = FirstWord(count.rest);
       if (msgs.word != "msgs" || FirstWord(msgs.rest).word != "total") return false;
       if (const auto n = ReadCount(count.word, out)) out.AddExtracted(*n);
       return true;
     }
     if (word_is("Duplicate")) {
-      const Split count = FirstWord(after);
-      const Split detected = FirstWord(count.rest);
+      const WordSplit count = FirstWord(after);
+      const WordSplit detected = FirstWord(count.rest);
       if (detected.word != "detected" || FirstWord(detected.rest).word != "in") return false;
       if (const auto n = ReadCount(count.word, out)) out.AddDuplicates(*n);
       return true;

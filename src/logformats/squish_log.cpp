@@ -34,14 +34,8 @@
 namespace varnex {
 namespace {
 
-using processor_words::IsBlank;
-using processor_words::IsDigit;
 using processor_words::MonthNumber;
 using processor_words::ReadCount;
-
-bool StartsWith(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && std::memcmp(text.data(), prefix.data(), prefix.size()) == 0;
-}
 
 // "M DD Mon HH:MM:SS SQSH ": the text stands from here.
 constexpr std::size_t kTextAt = 23;
@@ -54,7 +48,7 @@ bool SquishText(std::string_view line, std::string_view& text) {
   return true;
 }
 
-bool IsBegin(std::string_view text) { return StartsWith(text, "Begin, Squish"); }
+bool IsBegin(std::string_view text) { return text.starts_with("Begin, Squish"); }
 
 // The lines that open or close a phase: a toss opens one; a run's Begin and End, a scan and a
 // pack end it.
@@ -64,18 +58,18 @@ PhaseLine PhaseLineOf(std::string_view text) {
   bool is;
   switch (text[0]) {
     case 'T':
-      return StartsWith(text, "Tossing") ? PhaseLine::kOpensToss : PhaseLine::kNotOne;
+      return text.starts_with("Tossing") ? PhaseLine::kOpensToss : PhaseLine::kNotOne;
     case 'B':
       is = IsBegin(text);
       break;
     case 'E':
-      is = StartsWith(text, "End.");
+      is = text.starts_with("End.");
       break;
     case 'S':
-      is = StartsWith(text, "Scanning");
+      is = text.starts_with("Scanning");
       break;
     case 'P':
-      is = StartsWith(text, "Packing");
+      is = text.starts_with("Packing");
       break;
     default:
       is = false;
@@ -96,7 +90,7 @@ std::optional<CalendarDay> StampDate(std::string_view line) {
 // The count's word from at: up to a blank, ")" or ",".
 std::string_view CountWordAt(std::string_view text, std::size_t at) {
   std::size_t end = at;
-  while (end < text.size() && !IsBlank(text[end]) && text[end] != ')' && text[end] != ',') ++end;
+  while (end < text.size() && !IsBlankOrTab(text[end]) && text[end] != ')' && text[end] != ',') ++end;
   return text.substr(at, end - at);
 }
 
@@ -107,23 +101,6 @@ std::optional<std::string_view> ValueOf(std::string_view text, std::string_view 
   return CountWordAt(text, at + name.size());
 }
 
-// A count: the usual digits read here at once (as ReadCount reads them), any other word by
-// ReadCount, which tells a malformed one (false).
-inline bool Count(std::string_view word, ProcessorOutput& out, std::int32_t& value) {
-  if (!word.empty() && word.size() <= 9) {
-    std::int32_t digits = 0;
-    std::size_t i = 0;
-    while (i < word.size() && IsDigit(word[i])) digits = digits * 10 + (word[i++] - '0');
-    if (i == word.size()) {
-      value = digits;
-      return true;
-    }
-  }
-  const std::optional<std::int32_t> read = ReadCount(word, out);
-  if (read) value = *read;
-  return read.has_value();
-}
-
 class SquishLines final : public ProcessorLines {
  public:
   explicit SquishLines(const ProcessorSettings& settings) : settings_(settings) {}
@@ -132,7 +109,7 @@ class SquishLines final : public ProcessorLines {
     std::string_view text;
     if (!SquishText(line, text) || text.empty()) return;
     if (line[0] == ':') {
-      if (IsBlank(text[0])) AreaLine(text, out);
+      if (IsBlankOrTab(text[0])) AreaLine(text, out);
       return;
     }
     const PhaseLine phase = PhaseLineOf(text);
@@ -159,10 +136,10 @@ class SquishLines final : public ProcessorLines {
   // "End.  Toss=T (…/s), sent=S (…/s), mem=…K".
   static void EndLine(std::string_view text, ProcessorOutput& out) {
     if (const std::optional<std::string_view> toss = ValueOf(text, "Toss=")) {
-      if (std::int32_t n; Count(*toss, out, n)) out.AddTossed(n);
+      if (const std::optional<std::int32_t> n = ReadCount(*toss, out)) out.AddTossed(*n);
     }
     if (const std::optional<std::string_view> sent = ValueOf(text, "sent=")) {
-      if (std::int32_t n; Count(*sent, out, n)) out.AddExtracted(n);
+      if (const std::optional<std::int32_t> n = ReadCount(*sent, out)) out.AddExtracted(*n);
     }
   }
 
@@ -170,32 +147,35 @@ class SquishLines final : public ProcessorLines {
   void AreaLine(std::string_view text, ProcessorOutput& out) const {
     const std::size_t n = text.size();
     std::size_t p = 0;
-    while (p < n && IsBlank(text[p])) ++p;
+    while (p < n && IsBlankOrTab(text[p])) ++p;
     const std::size_t tag_at = p;
-    while (p < n && !IsBlank(text[p])) ++p;
+    while (p < n && !IsBlankOrTab(text[p])) ++p;
     const std::string_view tag = text.substr(tag_at, p - tag_at);
-    while (p < n && IsBlank(text[p])) ++p;
-    if (!StartsWith(text.substr(p), "(Toss=")) return;
+    while (p < n && IsBlankOrTab(text[p])) ++p;
+    if (!text.substr(p).starts_with("(Toss=")) return;
     const std::string_view toss = CountWordAt(text, p + 6);
     p += 6 + toss.size();
     std::string_view dupe;
     bool has_dupe = false;
     while (true) {  // the counts after Toss=, up to Dupe= or the closing parenthesis
-      while (p < n && IsBlank(text[p])) ++p;
+      while (p < n && IsBlankOrTab(text[p])) ++p;
       if (p >= n || text[p] == ')') break;
-      if (StartsWith(text.substr(p), "Dupe=")) {
+      if (text.substr(p).starts_with("Dupe=")) {
         dupe = CountWordAt(text, p + 5);
         has_dupe = true;
         break;
       }
-      while (p < n && !IsBlank(text[p]) && text[p] != ')') ++p;
+      while (p < n && !IsBlankOrTab(text[p]) && text[p] != ')') ++p;
     }
-    std::int32_t count;
-    if (tossing_ && Count(toss, out, count)) {
-      out.AddArea(tag, count);
-      if (settings_.IsNetmailTag(tag)) out.AddNetmail(count);
+    if (tossing_) {
+      if (const std::optional<std::int32_t> count = ReadCount(toss, out)) {
+        out.AddArea(tag, *count);
+        if (settings_.IsNetmailTag(tag)) out.AddNetmail(*count);
+      }
     }
-    if (has_dupe && Count(dupe, out, count)) out.AddDuplicates(count);
+    if (has_dupe) {
+      if (const std::optional<std::int32_t> count = ReadCount(dupe, out)) out.AddDuplicates(*count);
+    }
   }
 
   ProcessorSettings settings_;

@@ -26,18 +26,6 @@ TEST(ProcessorWords, NamesAndYears) {
   EXPECT_FALSE(IsWeekday("Jan"));
 }
 
-TEST(ProcessorWords, WordsBetweenBlanksAndTabs) {
-  EXPECT_EQ(Trim(" \t a b\t "), "a b");
-  EXPECT_EQ(Trim(" \t"), "");
-  const Split s = FirstWord("\t echo  area X");
-  EXPECT_EQ(s.word, "echo");
-  EXPECT_EQ(s.rest, "  area X");
-  EXPECT_EQ(FirstWord(s.rest).word, "area");
-  const Split none = FirstWord("  ");
-  EXPECT_EQ(none.word, "");
-  EXPECT_EQ(none.rest, "");
-}
-
 TEST(ProcessorWords, CountsReadAsTheSorrelScanReadsThem) {
   struct Case {
     std::string word;
