@@ -13,6 +13,7 @@
 #include "files/file_names.h"
 #include "files/io_error.h"
 #include "files/text_file.h"
+#include "text/line_ends.h"
 #include "text/text.h"
 #include "text/words.h"
 
@@ -227,9 +228,9 @@ std::string Head(std::string_view name) {
 AreaListForm DetectAreaListForm(std::string_view head, LogFormat log_format) {
   Evidence found = kNone;
   while (!head.empty() && found != kCrashMail) {
-    const std::size_t end = head.find_first_of("\r\n");
-    const std::string_view line = head.substr(0, end);
-    head.remove_prefix(end == std::string_view::npos ? head.size() : end + 1);
+    const LineEnd end = LineEnds::kAny.Next(head);
+    const std::string_view line = head.substr(0, end.at);
+    head.remove_prefix(end.next());
     const Evidence evidence = LineEvidence(line);
     if (evidence > found) found = evidence;
   }
