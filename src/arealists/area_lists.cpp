@@ -59,13 +59,13 @@ bool IsNodeNumber(std::string_view word) {
   const std::size_t slash = word.find('/');
   if (colon == 0 || colon == std::string_view::npos || slash == std::string_view::npos || slash < colon + 2) return false;
   for (char c : word)
-    if (!((c >= '0' && c <= '9') || c == ':' || c == '/' || c == '.')) return false;
+    if (!(IsDigit(c) || c == ':' || c == '/' || c == '.')) return false;
   return slash + 1 < word.size();
 }
 
 bool IsSquishFlag(std::string_view word) {
   if (word.size() < 2 || (word[0] != '-' && word[0] != '/')) return false;
-  return word[1] == '0' || word[1] == '$' || (word.size() > 2 && (word[1] == 'p' || word[1] == 'P') && word[2] >= '0' && word[2] <= '9');
+  return word[1] == '0' || word[1] == '$' || (word.size() > 2 && (word[1] == 'p' || word[1] == 'P') && IsDigit(word[2]));
 }
 
 enum Evidence { kNone, kSharedKeyword, kFidoconfig, kSquishCfg, kCrashMail };

@@ -38,26 +38,20 @@ using processor_words::FindUsualDate;
 using processor_words::MonthNumber;
 using processor_words::ReadCount;
 
-bool DigitsAt(std::string_view line, std::size_t at, std::size_t count) {
-  for (std::size_t i = at; i < at + count; ++i)
-    if (!IsDigit(line[i])) return false;
-  return true;
-}
-
 bool IsCode(char c) { return c == '+' || c == '!'; }
 
 // "+ Nov 10 2013 14:30 text": exactly the 1.10 stamp.
 bool HasStamp110(std::string_view line) {
   return line.size() >= 20 && IsCode(line[0]) && line[1] == ' ' && MonthNumber(line.substr(2, 3)) != 0 &&
-         line[5] == ' ' && DigitsAt(line, 6, 2) && line[8] == ' ' && DigitsAt(line, 9, 4) && line[13] == ' ' &&
-         DigitsAt(line, 14, 2) && line[16] == ':' && DigitsAt(line, 17, 2) && line[19] == ' ';
+         line[5] == ' ' && AllDigitsAt(line, 6, 2) && line[8] == ' ' && AllDigitsAt(line, 9, 4) && line[13] == ' ' &&
+         AllDigitsAt(line, 14, 2) && line[16] == ':' && AllDigitsAt(line, 17, 2) && line[19] == ' ';
 }
 
 // "+ May 10 23:55:43  text": exactly the 1.12 stamp, with its two blanks.
 bool HasStamp112(std::string_view line) {
   return line.size() >= 19 && IsCode(line[0]) && line[1] == ' ' && MonthNumber(line.substr(2, 3)) != 0 &&
-         line[5] == ' ' && DigitsAt(line, 6, 2) && line[8] == ' ' && DigitsAt(line, 9, 2) && line[11] == ':' &&
-         DigitsAt(line, 12, 2) && line[14] == ':' && DigitsAt(line, 15, 2) && line[17] == ' ' && line[18] == ' ';
+         line[5] == ' ' && AllDigitsAt(line, 6, 2) && line[8] == ' ' && AllDigitsAt(line, 9, 2) && line[11] == ':' &&
+         AllDigitsAt(line, 12, 2) && line[14] == ':' && AllDigitsAt(line, 15, 2) && line[17] == ' ' && line[18] == ' ';
 }
 
 // The 1.12 run header: ten dashes or more, blanks, "MUTIL v" and a digit; the text after

@@ -74,11 +74,7 @@ bool SbbsEchoExit(std::string_view line) {
 // The stamp of the default look, "yyyy-mm-dd HH:MM:SS ", or of the version 2 look,
 // "mm/dd/yy HH:MM:SS ", and the text after it.
 std::size_t StampLength(std::string_view line) {
-  const auto digits = [&](std::size_t at, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i)
-      if (!IsDigit(line[at + i])) return false;
-    return true;
-  };
+  const auto digits = [&](std::size_t at, std::size_t n) { return AllDigitsAt(line, at, n); };
   const auto time = [&](std::size_t at) {
     return digits(at, 2) && line[at + 2] == ':' && digits(at + 3, 2) && line[at + 5] == ':' && digits(at + 6, 2) &&
            line[at + 8] == ' ';

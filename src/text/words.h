@@ -10,6 +10,14 @@ namespace varnex {
 constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 constexpr bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 
+// The count characters from text's character at are all digits; they must lie in text (the
+// time stamps' fields, whose places are known once the line's length is).
+constexpr bool AllDigitsAt(std::string_view text, std::size_t at, std::size_t count) {
+  for (std::size_t i = at; i < at + count; ++i)
+    if (!IsDigit(text[i])) return false;
+  return true;
+}
+
 // The text without the blanks and tabs at its start, at its end, at both ends.
 constexpr std::string_view SkipBlanksAndTabs(std::string_view text) {
   while (!text.empty() && IsBlankOrTab(text.front())) text.remove_prefix(1);

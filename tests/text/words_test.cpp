@@ -48,6 +48,18 @@ TEST(BlankOrTabWords, OnlyBlanksAndTabsSeparate) {
   }
 }
 
+TEST(BlankOrTabWords, AllDigitsAtAPlace) {
+  const std::string_view stamp = "2026-12-24 19:33:45";
+  EXPECT_TRUE(AllDigitsAt(stamp, 0, 4));
+  EXPECT_FALSE(AllDigitsAt(stamp, 0, 5));  // the hyphen
+  EXPECT_TRUE(AllDigitsAt(stamp, 5, 2));
+  EXPECT_TRUE(AllDigitsAt(stamp, 17, 2));
+  EXPECT_FALSE(AllDigitsAt(stamp, 9, 2));  // a digit and a blank
+  EXPECT_TRUE(AllDigitsAt(stamp, 4, 0));   // none to look at
+  EXPECT_FALSE(AllDigitsAt("1/", 0, 2));
+  EXPECT_FALSE(AllDigitsAt(":5", 0, 2));   // the codes just outside 0-9
+}
+
 TEST(BlankOrTabWords, NextWordGoesOnAfterEachWord) {
   const struct {
     std::string_view text;
