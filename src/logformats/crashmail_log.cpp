@@ -15,6 +15,7 @@
 
 #include "logformats/processor_lines.h"
 #include "logformats/processor_words.h"
+#include "text/text.h"
 
 namespace varnex {
 namespace {
@@ -50,7 +51,7 @@ constexpr std::string_view kStartedPrefix = "CrashMail II ";
 constexpr std::string_view kStartedSuffix = " started successfully!";
 
 bool IsStartLine(std::string_view text) {
-  return text.size() > kStartedPrefix.size() + kStartedSuffix.size() && text.starts_with(kStartedPrefix) &&
+  return text.size() > kStartedPrefix.size() + kStartedSuffix.size() && StartsWith(text, kStartedPrefix) &&
          text.ends_with(kStartedSuffix);
 }
 
@@ -82,17 +83,17 @@ class CrashMailLines final : public ProcessorLines {
         }
         return;
       case 'I':
-        if (text.starts_with("Imported -> Imported messages:"))
+        if (StartsWith(text, "Imported -> Imported messages:"))
           if (const auto n = CountAfter(text, "Imported messages:", out)) out.AddTossed(*n);
         return;
       case 'A':
-        if (text.starts_with("Area ")) AreaLine(text.substr(5), out);
+        if (StartsWith(text, "Area ")) AreaLine(text.substr(5), out);
         return;
       case ' ':
         text = TrimBlanksAndTabs(text);
-        if (text.starts_with("Bad ->")) {
+        if (StartsWith(text, "Bad ->")) {
           if (const auto n = CountAfter(text, "Duplicate messages:", out)) out.AddDuplicates(*n);
-        } else if (text.starts_with("Area ")) {
+        } else if (StartsWith(text, "Area ")) {
           AreaLine(text.substr(5), out);
         } else if (text.ends_with(" exported")) {
           Exported(text, out);

@@ -30,6 +30,7 @@
 
 #include "logformats/processor_lines.h"
 #include "logformats/processor_words.h"
+#include "text/text.h"
 
 namespace varnex {
 namespace {
@@ -62,7 +63,7 @@ bool IsHeader(std::string_view line, std::string_view* after_name = nullptr) {
   if (p < 10 || p >= line.size() || line[p] != ' ') return false;
   while (p < line.size() && line[p] == ' ') ++p;
   const std::string_view rest = line.substr(p);
-  if (!rest.starts_with("MUTIL v") || rest.size() < 8 || !IsDigit(rest[7])) return false;
+  if (!StartsWith(rest, "MUTIL v") || rest.size() < 8 || !IsDigit(rest[7])) return false;
   if (after_name != nullptr) *after_name = rest.substr(5);
   return true;
 }
@@ -110,10 +111,10 @@ bool SplitStamp(std::string_view line, StampedLine& out) {
 }
 
 bool IsStartup(std::string_view text) {
-  return text.starts_with("Startup using") || text.starts_with("=> Startup using");
+  return StartsWith(text, "Startup using") || StartsWith(text, "=> Startup using");
 }
 
-bool IsProcess(std::string_view text) { return text.starts_with("Process:"); }
+bool IsProcess(std::string_view text) { return StartsWith(text, "Process:"); }
 
 // Only the echomail import and export give figures.
 enum class Process : std::uint8_t {
@@ -162,10 +163,10 @@ class MutilLines final : public ProcessorLines {
     if (text.empty()) return;
     switch (text[0]) {
       case 'A':
-        if (text.starts_with("Added Msg #")) AddedMessage(text.substr(11), out);
+        if (StartsWith(text, "Added Msg #")) AddedMessage(text.substr(11), out);
         return;
       case 'R':
-        if (text.starts_with("Results:")) Results(text.substr(8), out);
+        if (StartsWith(text, "Results:")) Results(text.substr(8), out);
         return;
       case 'P':
         if (IsProcess(text)) {
@@ -206,7 +207,7 @@ class MutilLines final : public ProcessorLines {
     std::size_t p = 0;
     while (p < rest.size() && !IsBlankOrTab(rest[p])) ++p;  // the message's number
     rest.remove_prefix(p);
-    if (!rest.starts_with(" to ")) return;
+    if (!StartsWith(rest, " to ")) return;
     const std::string_view base = TrimBlanksAndTabs(rest.substr(4));
     if (!base.empty()) out.AddArea(base, 1);
   }

@@ -56,10 +56,9 @@ inline bool ReadPlainCount(std::string_view word, std::int32_t& value) {
 inline bool ReadDigitCount(std::string_view word, std::int32_t& value) {
   if (word.empty() || word.size() > 9) return false;
   std::int32_t digits = 0;
-  for (const char c : word) {
-    if (!IsDigit(c)) return false;
-    digits = digits * 10 + (c - '0');
-  }
+  std::size_t i = 0;
+  while (i < word.size() && IsDigit(word[i])) digits = digits * 10 + (word[i++] - '0');
+  if (i != word.size()) return false;
   value = digits;
   return true;
 }

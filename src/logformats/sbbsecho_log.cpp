@@ -90,7 +90,7 @@ std::size_t StampLength(std::string_view line) {
 
 bool StartsWithAny(std::string_view text, std::initializer_list<std::string_view> words) {
   for (const std::string_view word : words)
-    if (text.starts_with(word)) return true;
+    if (StartsWith(text, word)) return true;
   return false;
 }
 

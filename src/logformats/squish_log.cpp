@@ -30,6 +30,7 @@
 #include "logformats/processor_lines.h"
 #include "logformats/processor_words.h"
 #include "text/dates.h"
+#include "text/text.h"
 
 namespace varnex {
 namespace {
@@ -48,7 +49,7 @@ bool SquishText(std::string_view line, std::string_view& text) {
   return true;
 }
 
-bool IsBegin(std::string_view text) { return text.starts_with("Begin, Squish"); }
+bool IsBegin(std::string_view text) { return StartsWith(text, "Begin, Squish"); }
 
 // The lines that open or close a phase: a toss opens one; a run's Begin and End, a scan and a
 // pack end it.
@@ -58,18 +59,18 @@ PhaseLine PhaseLineOf(std::string_view text) {
   bool is;
   switch (text[0]) {
     case 'T':
-      return text.starts_with("Tossing") ? PhaseLine::kOpensToss : PhaseLine::kNotOne;
+      return StartsWith(text, "Tossing") ? PhaseLine::kOpensToss : PhaseLine::kNotOne;
     case 'B':
       is = IsBegin(text);
       break;
     case 'E':
-      is = text.starts_with("End.");
+      is = StartsWith(text, "End.");
       break;
     case 'S':
-      is = text.starts_with("Scanning");
+      is = StartsWith(text, "Scanning");
       break;
     case 'P':
-      is = text.starts_with("Packing");
+      is = StartsWith(text, "Packing");
       break;
     default:
       is = false;
@@ -152,7 +153,7 @@ class SquishLines final : public ProcessorLines {
     while (p < n && !IsBlankOrTab(text[p])) ++p;
     const std::string_view tag = text.substr(tag_at, p - tag_at);
     while (p < n && IsBlankOrTab(text[p])) ++p;
-    if (!text.substr(p).starts_with("(Toss=")) return;
+    if (!StartsWith(text.substr(p), "(Toss=")) return;
     const std::string_view toss = CountWordAt(text, p + 6);
     p += 6 + toss.size();
     std::string_view dupe;
@@ -160,7 +161,7 @@ class SquishLines final : public ProcessorLines {
     while (true) {  // the counts after Toss=, up to Dupe= or the closing parenthesis
       while (p < n && IsBlankOrTab(text[p])) ++p;
       if (p >= n || text[p] == ')') break;
-      if (text.substr(p).starts_with("Dupe=")) {
+      if (StartsWith(text.substr(p), "Dupe=")) {
         dupe = CountWordAt(text, p + 5);
         has_dupe = true;
         break;

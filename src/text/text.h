@@ -4,6 +4,7 @@
 // taken by their first 255; results never exceed 255. Positions are 1-based; 0 is "none".
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -48,6 +49,13 @@ using CapitalsMapping = unsigned char (*)(unsigned char code);
 void InitCapitals();
 void SetCapitalsMapping(CapitalsMapping mapping);
 unsigned char BuiltInCapital(unsigned char code);
+
+// The text begins with prefix (any length: nothing is cut). What string_view's starts_with
+// tells, inline in fewer instructions where the prefix is a constant: the log readers test
+// their lines' words with it.
+inline bool StartsWith(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && std::memcmp(text.data(), prefix.data(), prefix.size()) == 0;
+}
 
 // The value of a hexadecimal digit (0-9, A-F, a-f), -1 for any other character.
 constexpr int HexDigitValue(char c) {
