@@ -3,10 +3,10 @@
 // skipped; an LF alone does not end a line; code 26 ends the file; a line longer than 255
 // characters is cut to its first 255 and the rest of it is skipped. A reader may be told at
 // construction to end lines at LF, CR LF or CR instead (the files of programs written for
-// Unix), everything else the same: the rules are LineEnds::kCr and LineEnds::kAny of
-// text/line_ends.h, whose searches find the lines' ends; and, opening a file by name, to read the text that a gzip
-// file holds instead of its bytes. Writing: every line ends with CR LF. Failures raise
-// IoError with errno and the file's name.
+// Unix), everything else the same (the two rules are LineEnds::kCr and LineEnds::kAny of
+// text/line_ends.h, whose searches find the lines' ends); and, opening a file by name, to
+// read the text that a gzip file holds instead of its bytes. Writing: every line ends with
+// CR LF. Failures raise IoError with errno and the file's name.
 
 #include <algorithm>
 #include <array>
@@ -68,7 +68,7 @@ class TextFileReader {
     // The usual line lies whole inside the block with room after it: one search for its end.
     if (!pending_lf_) {
       const char* first = block_.data() + pos_;
-      const LineEnd end = ends_.Next(std::string_view(first, stop_ - pos_));
+      const LineEnd end = ends_.NextInPadded(std::string_view(first, stop_ - pos_));
       if (end.found() && pos_ + end.at + 2 < end_) {
         pos_ += end.next();
         return std::string_view(first, std::min(end.at, kMaxLine));

@@ -1,10 +1,11 @@
 #pragma once
 // The test UpperCase(piece) == keyword for a piece of a log line and a keyword in capitals,
 // made on 16 bytes at once. Whatever capitals mapping is in force, a character below 128 is
-// its own capital unless it is one of a..z (the ASCII rule, letter_case.h); so at a letter of the keyword exactly the two
-// characters that equal it once bit 5 is set on both match, and elsewhere only the keyword's
-// own character. Only where the piece holds a character of code 128 or more (which the mapping
-// may turn into a letter) is the mapping asked, character by character.
+// its own capital unless it is one of a..z (the ASCII rule of letter_case.h); so at a letter
+// of the keyword exactly the two characters that equal it once bit 5 is set on both match,
+// and elsewhere only the keyword's own character. Only where the piece holds a character of
+// code 128 or more (which the mapping may turn into a letter) is the mapping asked, character
+// by character.
 
 #include <array>
 #include <bit>

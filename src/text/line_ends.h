@@ -52,15 +52,26 @@ struct LineEnds {
     return nullptr;
   }
 
+  // Find, for bytes followed by at least 15 readable bytes, which it may load and which count
+  // for nothing (a reader's block and its padding): by kAny the last of the bytes too are
+  // looked at 16 in one step.
+  const char* FindInPadded(const char* bytes, std::size_t size) const {
+    if (!lf_alone_ends) return static_cast<const char*>(std::memchr(bytes, kCrCode, size));
+    for (std::size_t at = 0; at < size; at += 16) {
+      std::uint64_t ends = EqualMask16(bytes + at, kCrCode) | EqualMask16(bytes + at, kLfCode);
+      if (size - at < 16) ends &= (std::uint64_t{1} << (size - at)) - 1;
+      if (ends != 0) return bytes + at + LowestSetBit(ends);
+    }
+    return nullptr;
+  }
+
   // The first line end in bytes and its length. A CR that is the last of the bytes has length
   // 1: an LF that begins the bytes after them belongs to it too, which only a reader of those
   // bytes can see.
-  LineEnd Next(std::string_view bytes) const {
-    const char* end = Find(bytes.data(), bytes.size());
-    if (end == nullptr) return {bytes.size(), 0};
-    const auto at = static_cast<std::size_t>(end - bytes.data());
-    const bool cr_lf = *end == kCrCode && at + 1 < bytes.size() && bytes[at + 1] == kLfCode;
-    return {at, cr_lf ? std::size_t{2} : std::size_t{1}};
+  LineEnd Next(std::string_view bytes) const { return EndAt(bytes, Find(bytes.data(), bytes.size())); }
+  // Next, for bytes followed by at least 15 readable bytes (FindInPadded).
+  LineEnd NextInPadded(std::string_view bytes) const {
+    return EndAt(bytes, FindInPadded(bytes.data(), bytes.size()));
   }
 
   // The line ends among the 64 bytes from p (which must be readable), bit i for byte i: the
@@ -70,6 +81,15 @@ struct LineEnds {
     std::uint64_t ends = EqualMask64(p, kCrCode);
     if (lf_alone_ends) ends |= EqualMask64(p, kLfCode) & ~(ends << 1);
     return ends;
+  }
+
+ private:
+  // The line end whose first byte is end (null: there is none) and its length.
+  static LineEnd EndAt(std::string_view bytes, const char* end) {
+    if (end == nullptr) return {bytes.size(), 0};
+    const auto at = static_cast<std::size_t>(end - bytes.data());
+    const bool cr_lf = *end == kCrCode && at + 1 < bytes.size() && bytes[at + 1] == kLfCode;
+    return {at, cr_lf ? std::size_t{2} : std::size_t{1}};
   }
 };
 

@@ -64,6 +64,11 @@ TEST(LineEnds, NextLineEndAndItsLength) {
       EXPECT_EQ(end.found(), end.length != 0);
       const char* found = ends.Find(c.bytes.data(), c.bytes.size());
       EXPECT_EQ(found, end.found() ? c.bytes.data() + end.at : nullptr) << c.bytes << ", " << NameOf(ends);
+      // The same in padding of line ends, which count for nothing.
+      const std::string padded = std::string(c.bytes) + std::string(16, '\r');
+      const std::string_view bytes(padded.data(), c.bytes.size());
+      EXPECT_EQ(ends.NextInPadded(bytes), end) << c.bytes << ", " << NameOf(ends);
+      EXPECT_EQ(ends.FindInPadded(bytes.data(), bytes.size()), end.found() ? bytes.data() + end.at : nullptr);
     }
   }
 }
@@ -79,12 +84,18 @@ TEST(LineEnds, NextAsTheRuleByteByByte) {
       const unsigned pick = random() % 100;
       c = pick < 4 ? alphabet[random() % 2] : alphabet[2 + random() % 6];
     }
-    for (const LineEnds ends : kBoth)
+    // Padded by line ends, which the padded searches may load and must not count.
+    const std::string padded = bytes + (round % 2 ? "\r\n\r\n\n\n\r\r\n\r\r\n\n\r\n\r" : "\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n");
+    const std::string_view in_padding(padded.data(), bytes.size());
+    for (const LineEnds ends : kBoth) {
       ASSERT_EQ(ends.Next(bytes), PlainNext(bytes, ends)) << "round " << round << ", " << NameOf(ends);
+      ASSERT_EQ(ends.NextInPadded(in_padding), PlainNext(bytes, ends)) << "round " << round << ", " << NameOf(ends);
+    }
   }
 }
 
-// Nothing past the bytes is read: they end right before a page that may not be read.
+// Nothing past the bytes is read by Find and Next: they end right before a page that may not
+// be read.
 TEST(LineEnds, ReadsNothingPastTheBytes) {
   const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
   void* mapped = ::mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);

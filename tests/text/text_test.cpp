@@ -168,9 +168,16 @@ TEST(StartsWith, AsStringViewsStartsWith) {
   const struct {
     std::string_view text, prefix;
   } cases[] = {
-      {"Startup using mutil.ini", "Startup using"}, {"Startup", "Startup using"}, {"", ""}, {"abc", ""},
-      {"", "a"}, {"Results:", "Results:"}, {"results:", "Results:"}, {std::string_view("a\0b", 3), std::string_view("a\0", 2)},
-      {std::string_view("a\0b", 3), std::string_view("a\0c", 3)}, {long_text, long_text.substr(0, 301)},
+      {"Startup using mutil.ini", "Startup using"},
+      {"Startup", "Startup using"},
+      {"", ""},
+      {"abc", ""},
+      {"", "a"},
+      {"Results:", "Results:"},
+      {"results:", "Results:"},
+      {std::string_view("a\0b", 3), std::string_view("a\0", 2)},
+      {std::string_view("a\0b", 3), std::string_view("a\0c", 3)},
+      {long_text, std::string_view(long_text).substr(0, 301)},
       {long_text, longer_text},
   };
   for (const auto& c : cases) EXPECT_EQ(StartsWith(c.text, c.prefix), c.text.starts_with(c.prefix)) << c.text;
