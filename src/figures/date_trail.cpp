@@ -1,24 +1,22 @@
 #include <cstdio>
 
 #include "figures/session_dates.h"
+#include "text/dates.h"
 
 namespace varnex {
 namespace {
 
-int MonthDay(const SessionDate& date) { return date.month * 32 + date.day; }
 int MonthDay(const CalendarDay& date) { return date.month * 32 + date.day; }
-
-bool IsLeapYear(std::int64_t year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
 
 // The year a date of no year falls in, going back from the year the order of the sessions
 // gives: a leap day only in a leap year.
-std::int16_t YearOf(const SessionDate& date, std::int64_t year) {
+std::int16_t YearOf(const CalendarDay& date, std::int64_t year) {
   if (date.month == 2 && date.day == 29)
-    while (!IsLeapYear(year)) --year;
+    while (!IsGregorianLeapYear(year)) --year;
   return static_cast<std::int16_t>(year);
 }
 
-std::string DateText(std::int16_t year, const SessionDate& date) {
+std::string DateText(std::int16_t year, const CalendarDay& date) {
   char text[16];
   std::snprintf(text, sizeof text, "%02u/%02u/%04d", static_cast<unsigned>(date.month),
                 static_cast<unsigned>(date.day), static_cast<int>(year));
@@ -27,7 +25,7 @@ std::string DateText(std::int16_t year, const SessionDate& date) {
 
 }  // namespace
 
-void DateTrail::Add(const SessionDate& date) {
+void DateTrail::Add(const CalendarDay& date) {
   DateTrail one;
   one.any_ = true;
   one.first_ = one.last_ = date;

@@ -22,7 +22,8 @@
 
 namespace varnex {
 
-// The tag as areas are compared: its first 30 characters, a..z as A..Z, then zeros.
+// The tag as areas are compared: its first 30 characters by the ASCII rule of letter case
+// (AsciiUpper, eight characters at a time: AsciiUpper8), then zeros.
 struct AreaKey {
   static constexpr std::size_t kLength = 30;
   explicit AreaKey(std::string_view tag);

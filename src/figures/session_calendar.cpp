@@ -5,18 +5,16 @@ namespace {
 
 int MonthDay(int month, int day) { return month * 32 + day; }
 
-bool IsLeap(std::int64_t year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
-
 }  // namespace
 
-void SessionCalendar::Add(const SessionDate* date) {
+void SessionCalendar::Add(const CalendarDay* date) {
   ++sessions_;
   const bool dated = date != nullptr;
   if (!runs_.empty() && runs_.back().dated == dated && (!dated || runs_.back().date == *date)) {
     ++runs_.back().sessions;
     return;
   }
-  runs_.push_back(Run{dated ? *date : SessionDate{}, dated, 1});
+  runs_.push_back(Run{dated ? *date : CalendarDay{}, dated, 1});
 }
 
 void SessionCalendar::Append(const SessionCalendar& later) {
@@ -53,7 +51,7 @@ std::vector<DayNumber> SessionCalendar::Resolve(const CalendarDay& today) const 
     next_month_day = month_day;
     std::int64_t shown = year;
     if (run.date.year == 0 && run.date.month == 2 && run.date.day == 29)
-      while (!IsLeap(shown)) --shown;
+      while (!IsGregorianLeapYear(shown)) --shown;
     days[i] = CalendarToDay(static_cast<std::int16_t>(run.date.day), static_cast<std::int16_t>(run.date.month),
                             static_cast<std::int16_t>(shown));
   }

@@ -15,12 +15,12 @@ namespace varnex {
 class SessionCalendar {
  public:
   struct Run {
-    SessionDate date;
+    CalendarDay date;
     bool dated = false;  // false: sessions whose marker gave no readable date
     std::int64_t sessions = 0;
   };
 
-  void Add(const SessionDate* date);
+  void Add(const CalendarDay* date);
   void Append(const SessionCalendar& later);
   const std::vector<Run>& runs() const { return runs_; }
   std::int64_t sessions() const { return sessions_; }

@@ -4,20 +4,12 @@
 #include <cstdint>
 #include <string>
 
+#include "text/dates.h"
+
 namespace varnex {
 
-// A session's date as the log gives it: year 0 when the log's stamp carries none.
-struct SessionDate {
-  std::int16_t year = 0;  // four digits (a two-digit year is read as 19yy from 80 to 99, else 20yy)
-  std::uint8_t month = 0;  // 1..12
-  std::uint8_t day = 0;    // 1..31
-  bool operator==(const SessionDate&) const = default;
-};
-
-struct CalendarDay {
-  std::int16_t year = 0;
-  std::uint8_t month = 0, day = 0;
-};
+// A session's date is a CalendarDay as the log gives it: year 0 when the log's stamp carries
+// none, else four digits (a two-digit year read by FullYearFrom1980).
 
 // The dated sessions of a stretch of the log, in order, kept as much as the report needs: the
 // first and the latest, and how the first one's year follows from a later one's. A session of
@@ -27,7 +19,7 @@ struct CalendarDay {
 // scanned apart give what the whole log gives.
 class DateTrail {
  public:
-  void Add(const SessionDate& date);
+  void Add(const CalendarDay& date);
   void Append(const DateTrail& later);
   bool empty() const { return !any_; }
   // The first and the latest dated session's full dates, as "mm/dd/yyyy"; both empty when no
@@ -36,7 +28,7 @@ class DateTrail {
 
  private:
   bool any_ = false;
-  SessionDate first_, last_;
+  CalendarDay first_, last_;
   bool anchored_ = false;        // a session with a year follows the first (or is the first)
   std::int16_t anchor_year_ = 0;  // the year of the first such session
   std::uint32_t descents_ = 0;   // years back from that session (or the latest) to the first

@@ -127,7 +127,7 @@ std::string_view TextFileReader::ReadLineSlow() {
     if (pos_ == end_ && !Fill()) break;  // the end of the file ends the line
     if (pos_ == stop_) break;            // so does a code 26
     const char* first = block_.data() + pos_;
-    const char* found = FindLineEnd(first, stop_ - pos_);
+    const char* found = ends_.FindInPadded(first, stop_ - pos_);
     const std::size_t piece = found ? static_cast<std::size_t>(found - first) : stop_ - pos_;
     // Past the first 255 characters the line is skipped up to its end.
     const std::size_t take = std::min(piece, kMaxLine - length);

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "text/line_ends.h"
 #include "text/text.h"
 
 namespace varnex {
@@ -25,12 +26,13 @@ LogFormat DetectLogFormat(std::string_view head) {
   std::array<std::size_t, kLogFormats.size()> matches{};
   std::size_t lines = 0;  // non-empty lines counted for the patterns
   const ProcessorFormat* marked = nullptr;  // the format of the first strong marker
+  // The lines end as the other processors' logs end them (Sorrel's start lines are found so
+  // too).
   std::size_t pos = 0;
   while (pos < head.size()) {
-    std::size_t end = pos;
-    while (end < head.size() && head[end] != '\r' && head[end] != '\n') ++end;
-    const std::string_view line = head.substr(pos, std::min(end - pos, kMaxText));
-    pos = end + (end < head.size() && head[end] == '\r' && end + 1 < head.size() && head[end + 1] == '\n' ? 2 : 1);
+    const LineEnd end = LineEnds::kAny.Next(head.substr(pos));
+    const std::string_view line = head.substr(pos, std::min(end.at, kMaxText));
+    pos += end.next();
     if (line.empty()) continue;
     // No other processor's line begins with START TIME: wherever one stands, the log is
     // Sorrel's, whatever lines that look like another's stand before it.

@@ -27,7 +27,7 @@
 namespace varnex {
 
 // A date word as Sorrel logs it, mm/dd/yyyy; none for any other word.
-std::optional<SessionDate> LoggedDate(std::string_view word);
+std::optional<CalendarDay> LoggedDate(std::string_view word);
 
 // Where a reader's figures go.
 class ProcessorOutput {
@@ -37,7 +37,7 @@ class ProcessorOutput {
   // Whether the sessions' dates are kept in order (the calendar of the run's history).
   bool keeps_calendar = false;
   // A session marker: sessions grows by one and the date (when the line gave one) joins the trail.
-  void Session(const SessionDate* date) {
+  void Session(const CalendarDay* date) {
     totals.sessions = WrapAdd(totals.sessions, 1);
     if (date != nullptr) totals.dates.Add(*date);
     if (keeps_calendar) [[unlikely]] totals.calendar.Add(date);
@@ -47,7 +47,7 @@ class ProcessorOutput {
   void LoggedSession(std::string_view date_word) {
     totals.LoggedSession(date_word);
     if (keeps_calendar) [[unlikely]] {
-      const std::optional<SessionDate> date = LoggedDate(date_word);
+      const std::optional<CalendarDay> date = LoggedDate(date_word);
       totals.calendar.Add(date ? &*date : nullptr);
     }
     SessionMarked();

@@ -69,23 +69,13 @@ inline std::vector<char>& SearchBuffer() {
 // Thrown inside a thread of the scan when the scan is being given up, to leave its chunk.
 struct Abandoned {};
 
-// The first line end in the bytes: a CR, or with any_end also an LF.
-inline const char* FindLineEnd(const char* bytes, std::size_t size, bool any_end) {
-  const void* cr = std::memchr(bytes, '\r', size);
-  if (!any_end) return static_cast<const char*>(cr);
-  const std::size_t before = cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - bytes) : size;
-  const void* lf = std::memchr(bytes, '\n', before);
-  return static_cast<const char*>(lf ? lf : cr);
-}
-
-// Where the first line starts that begins after the first line end at or after from (a CR,
-// and an LF right after it with it; with any_end an LF alone ends a line too): end when there
-// is no line end before end, and none when there is none before limit (which stops the search
-// early). The first read is small, since the line end is mostly near; between reads
-// between_reads() may end the search by throwing.
+// Where the first line starts that begins after the first line end at or after from (by the
+// rule `ends`): end when there is no line end before end, and none when there is none before
+// limit (which stops the search early). The first read is small, since the line end is mostly
+// near; between reads between_reads() may end the search by throwing.
 template <typename G>
 std::optional<std::uint64_t> LineStartAfter(ByteSource& source, const std::string& name, std::uint64_t from,
-                                            std::uint64_t limit, std::uint64_t end, bool any_end,
+                                            std::uint64_t limit, std::uint64_t end, LineEnds ends,
                                             G&& between_reads) {
   constexpr std::size_t kFirstRead = 4096, kLaterReads = 64 * 1024;
   std::vector<char>& buffer = SearchBuffer();
@@ -96,20 +86,15 @@ std::optional<std::uint64_t> LineStartAfter(ByteSource& source, const std::strin
         source.ReadAt(at, buffer.data(), static_cast<std::size_t>(std::min<std::uint64_t>(want, end - at)));
     if (got.error != 0) throw IoError(got.error, name);
     if (got.bytes == 0) break;
-    if (const char* line_end = FindLineEnd(buffer.data(), got.bytes, any_end)) {
-      const std::size_t in_buffer = static_cast<std::size_t>(line_end - buffer.data()) + 1;
-      if (at + in_buffer - 1 >= limit) return std::nullopt;
-      std::uint64_t next = at + in_buffer;
-      if (*line_end == '\r' && next < end) {
+    if (const LineEnd line_end = ends.Next(std::string_view(buffer.data(), got.bytes)); line_end.found()) {
+      if (at + line_end.at >= limit) return std::nullopt;
+      std::uint64_t next = at + line_end.next();
+      // A CR last of what was read: an LF right after it belongs to it.
+      if (line_end.next() == got.bytes && buffer[line_end.at] == LineEnds::kCrCode && next < end) {
         char after = 0;
-        if (in_buffer < got.bytes) {
-          after = buffer[in_buffer];
-        } else {
-          const ByteRead one = source.ReadAt(next, &after, 1);
-          if (one.error != 0) throw IoError(one.error, name);
-          if (one.bytes == 0) after = 0;
-        }
-        if (after == '\n') ++next;
+        const ByteRead one = source.ReadAt(next, &after, 1);
+        if (one.error != 0) throw IoError(one.error, name);
+        if (one.bytes == 1 && after == LineEnds::kLfCode) ++next;
       }
       return next;
     }
@@ -136,7 +121,7 @@ class ChunkScan {
             MakeSummary&& make_summary, Scan scan)
       : plan_(plan),
         scan_(std::move(scan)),
-        any_end_(any_end),
+        ends_(any_end ? LineEnds::kAny : LineEnds::kCr),
         source_(log.source()),
         name_(log.name()),
         begin_(begin),
@@ -206,13 +191,13 @@ class ChunkScan {
   void Bounds(std::uint64_t i, std::uint64_t& from, std::uint64_t& to, G&& between_reads) {
     const std::uint64_t nominal = begin_ + i * chunk_bytes_, next = nominal + chunk_bytes_;
     const std::optional<std::uint64_t> first =
-        i == 0 ? begin_ : LineStartAfter(source_, name_, nominal, next, end_, any_end_, between_reads);
+        i == 0 ? begin_ : LineStartAfter(source_, name_, nominal, next, end_, ends_, between_reads);
     if (!first) {
       from = to = nominal;
       return;
     }
     from = *first;
-    to = i + 1 == chunks_ ? end_ : *LineStartAfter(source_, name_, next, end_, end_, any_end_, between_reads);
+    to = i + 1 == chunks_ ? end_ : *LineStartAfter(source_, name_, next, end_, end_, ends_, between_reads);
   }
 
  private:
@@ -224,7 +209,7 @@ class ChunkScan {
 
   void Work() {
     ByteRange range(source_);
-    TextFileReader reader(range, name_, plan_.block_size, any_end_ ? LineEnds::kAny : LineEnds::kCr);
+    TextFileReader reader(range, name_, plan_.block_size, ends_);
     for (;;) {
       std::uint64_t i;
       {
@@ -258,7 +243,7 @@ class ChunkScan {
 
   const ScanPlan plan_;
   Scan scan_;
-  const bool any_end_;
+  const LineEnds ends_;
   ByteSource& source_;
   const std::string name_;
   const std::uint64_t begin_, end_, chunk_bytes_, chunks_;

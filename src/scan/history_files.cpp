@@ -33,7 +33,7 @@ class FirstSessionOutput final : public ProcessorOutput {
       throw FirstDate{};
     }
   }
-  std::optional<SessionDate> date;
+  std::optional<CalendarDay> date;
 };
 
 // The day of a file's first dated session; a date of no year is placed in the latest year that

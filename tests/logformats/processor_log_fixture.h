@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "logformats/processor_lines.h"
+#include "text/line_ends.h"
 #include "common/recording_processor_output.h"
 
 namespace varnex::testing {
@@ -24,10 +25,9 @@ inline std::vector<std::string_view> LogLines(std::string_view text) {
   std::vector<std::string_view> lines;
   std::size_t pos = 0;
   while (pos < text.size()) {
-    std::size_t end = pos;
-    while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
-    lines.push_back(text.substr(pos, std::min<std::size_t>(end - pos, 255)));
-    pos = end + (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n' ? 2 : 1);
+    const LineEnd end = LineEnds::kAny.Next(text.substr(pos));
+    lines.push_back(text.substr(pos, std::min<std::size_t>(end.at, 255)));
+    pos += end.next();
   }
   return lines;
 }
