@@ -41,7 +41,7 @@ class AreaCounts {
   explicit AreaCounts(const AreaMatch& match);
   // The tag must be a word of a line of TextFileReader (kSlotTags reads past its end).
   void Add(std::string_view tag, std::int32_t count) {
-    if (slots_) [[unlikely]]
+    if (slots_)
       slots_->AddTossed(tag, count);
     else
       list_->Add(tag, count);

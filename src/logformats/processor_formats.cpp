@@ -19,7 +19,6 @@ constexpr const ProcessorFormat* kProcessorFormats[] = {&kHptFormat, &kCrashMail
 // its state from it.
 class DiscardingOutput final : public ProcessorOutput {
  public:
-  void AddArea(std::string_view, std::int32_t) override {}
   void MalformedCount(std::string_view) override {}
 };
 

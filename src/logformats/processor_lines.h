@@ -34,6 +34,8 @@ class ProcessorOutput {
  public:
   virtual ~ProcessorOutput() = default;
   LogFigures totals;
+  // The area counts AddArea adds to; none: AreaAdded hears of them.
+  AreaCounts* area_counts = nullptr;
   // Whether the sessions' dates are kept in order (the calendar of the run's history).
   bool keeps_calendar = false;
   // A session marker: sessions grows by one and the date (when the line gave one) joins the trail.
@@ -57,8 +59,16 @@ class ProcessorOutput {
   void AddExtracted(std::int32_t n) { totals.extracted = WrapAdd(totals.extracted, n); }
   void AddDuplicates(std::int32_t n) { totals.duplicates = WrapAdd(totals.duplicates, n); }
   // Messages that went into the area of this tag, as the log spells it (cut to 30 characters
-  // by the area counts, compared ignoring letter case).
-  virtual void AddArea(std::string_view tag, std::int32_t count) = 0;
+  // by the area counts, compared ignoring letter case): into the area counts the output names,
+  // without a call through the output (a log may name an area on every line), else to
+  // AreaAdded.
+  void AddArea(std::string_view tag, std::int32_t count) {
+    if (area_counts != nullptr) [[likely]]
+      area_counts->Add(tag, count);
+    else
+      AreaAdded(tag, count);
+  }
+  virtual void AreaAdded(std::string_view /*tag*/, std::int32_t /*count*/) {}
   // After a session marker's figures: where an output that places figures in time hears of it.
   virtual void SessionMarked() {}
   // Duplicates of the area of this tag, where the log names them per area (they count in

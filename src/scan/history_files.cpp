@@ -24,7 +24,6 @@ struct FirstDate {};
 class FirstSessionOutput final : public ProcessorOutput {
  public:
   FirstSessionOutput() { keeps_calendar = true; }
-  void AddArea(std::string_view, std::int32_t) override {}
   void MalformedCount(std::string_view) override {}
   void SessionMarked() override {
     const auto& runs = totals.calendar.runs();

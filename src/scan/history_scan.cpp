@@ -38,7 +38,7 @@ class HistoryOutput final : public ProcessorOutput {
     day_ = closes_ ? DayAt(sessions_before) : sessions_before > 0 ? DayAt(sessions_before - 1) : -1;
   }
 
-  void AddArea(std::string_view tag, std::int32_t count) override {
+  void AreaAdded(std::string_view tag, std::int32_t count) override {
     all_.Add(tag, count);
     areas_touched_ = true;
   }

@@ -52,8 +52,7 @@ unsigned AvailableCores() {
 // The reader's figures into totals and area counts; malformed counts to a sink.
 class TallyOutput final : public ProcessorOutput {
  public:
-  TallyOutput(AreaCounts& areas, ScanSink& sink) : areas_(areas), sink_(&sink) {}
-  void AddArea(std::string_view tag, std::int32_t count) override { areas_.Add(tag, count); }
+  TallyOutput(AreaCounts& areas, ScanSink& sink) : areas_(areas), sink_(&sink) { area_counts = &areas; }
   void MalformedCount(std::string_view word) override { sink_->MalformedCount(word); }
 
  private:
