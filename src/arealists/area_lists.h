@@ -16,6 +16,10 @@ namespace varnex {
 
 enum class AreaListForm { kAreasBbs, kFidoconfig, kSquishCfg, kCrashMailPrefs };
 
+// The form's name as the report names the list it read: "AREAS.BBS", "fidoconfig",
+// "squish.cfg", "prefs".
+std::string_view AreaListName(AreaListForm form);
+
 
 struct AreaList {
   AreaListForm form = AreaListForm::kAreasBbs;

@@ -6,6 +6,20 @@
 
 namespace varnex {
 
+std::string_view AreaListName(AreaListForm form) {
+  switch (form) {
+    case AreaListForm::kFidoconfig:
+      return "fidoconfig";
+    case AreaListForm::kSquishCfg:
+      return "squish.cfg";
+    case AreaListForm::kCrashMailPrefs:
+      return "prefs";
+    case AreaListForm::kAreasBbs:
+      break;
+  }
+  return "AREAS.BBS";
+}
+
 AreasFile ReadAreas(std::string_view name, const ProcessorFormat& format, AreaTable& table,
                     const std::function<void()>& between_blocks) {
   if (!format.reads_processor_lists) {

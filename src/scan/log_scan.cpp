@@ -264,6 +264,7 @@ ScanPlan PlanScanOf(TextFileReader& log) {
 void ScanLog(const ProcessorFormat& format, const ProcessorSettings& settings, TextFileReader& log,
              RunFigures& figures, ScanSink& sink) {
   figures.source.processor = format.name;
+  figures.source.message_base = format.message_base;
   ScanLogWith(PlanScanOf(log), format, settings, log, figures.totals, figures.areas, sink);
 }
 
