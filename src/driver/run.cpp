@@ -212,7 +212,14 @@ int RunVarnex(Console& console, const std::vector<std::string>& arguments, std::
   StartUp(console, config);
   ReadCommandLine(console, arguments, run, config);
   CheckInputFiles(console, config, run.log_name);
-  RunSequence(console, run, config);
+  // A failure on a file (the areas file or one it includes, the log while it is read, the
+  // display file, the file the built-in viewer shows) names it as the missing log's report
+  // does: resolved in the board directory.
+  try {
+    RunSequence(console, run, config);
+  } catch (const IoError& failure) {
+    throw WithResolvedPath(failure);
+  }
   return 0;
 }
 

@@ -183,7 +183,9 @@ TEST(ProcessorLogs, DamagedCompressedDataIsAReadFailureThatLeavesTheDisplayFile)
     const RunResult run = board.Run({"/B"});
     EXPECT_NE(run.exit_code, 0);
     EXPECT_EQ(run.err.find("VARNEX: input/output failure "), 0u) << run.err;
-    EXPECT_NE(run.err.find(" on sr.log: "), std::string::npos) << run.err;  // the log as configured
+    // The log found under the configured name, in the board directory.
+    const std::string log = (std::filesystem::canonical(board.dir()) / "SR.LOG").string();
+    EXPECT_NE(run.err.find(" on " + log + ": "), std::string::npos) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     EXPECT_EQ(board.Read("VARNEX.BBS"), "the bulletin of yesterday\r\n");
   }
