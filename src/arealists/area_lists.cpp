@@ -45,6 +45,10 @@ constexpr std::size_t kDetectionBytes = 256 * 1024;
 // Nested includes deeper than this are taken for a loop (as the system takes links).
 constexpr std::size_t kMaxIncludeDepth = 40;
 
+// A fidoconfig statement continued over lines is read up to this length (no statement is
+// near it; a file of continued lines does not fill the memory).
+constexpr std::size_t kMaxContinuedStatement = 64 * 1024;
+
 std::string_view NextWord(std::string_view& rest) { return NextListWord(rest); }
 
 bool IsOneOf(std::string_view word, std::initializer_list<std::string_view> capitals) {
@@ -141,7 +145,7 @@ class ListReader {
     std::string continued;
     file.ForEachLine([&](std::string_view line) {
       if (form == AreaListForm::kFidoconfig && line.size() >= 2 && line.substr(line.size() - 2) == " \\") {
-        continued.append(line.substr(0, line.size() - 1));
+        if (continued.size() < kMaxContinuedStatement) continued.append(line.substr(0, line.size() - 1));
         return;
       }
       if (continued.empty()) {
@@ -181,7 +185,9 @@ class ListReader {
         AddNetmailTag(line.word);
         [[fallthrough]];
       case AreaListLine::Kind::kArea:
-        list_.areas.push_back(AreaDefinition{std::move(line.word), line.passthrough});
+        ++list_.defined;
+        if (list_.areas.size() < AreaTable::kMaxAreas)
+          list_.areas.push_back(AreaDefinition{std::move(line.word), line.passthrough});
         return;
       case AreaListLine::Kind::kInclude:
         Read(Beside(file, line.word), form);
@@ -199,6 +205,7 @@ class ListReader {
     std::vector<std::string>& tags = list_.settings.netmail_tags;
     if (!named_netmail_) tags.clear();
     named_netmail_ = true;
+    if (tags.size() == kMaxNetmailTags) return;
     const std::string capitals = UpperCase(tag);
     for (const std::string& known : tags)
       if (UpperCase(known) == capitals) return;

@@ -3,6 +3,7 @@
 // (hpt), squish.cfg, CrashMail II's prefs, and AREAS.BBS. Lines end at LF, CR LF or CR;
 // keywords are compared ignoring letter case; blanks and tabs separate words.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -23,9 +24,16 @@ std::string_view AreaListName(AreaListForm form);
 
 struct AreaList {
   AreaListForm form = AreaListForm::kAreasBbs;
-  std::vector<AreaDefinition> areas;  // every definition, in file order (included files in place)
-  ProcessorSettings settings;         // the netmail tags the list names, else "NETMAIL"
+  // The definitions in file order (included files in place), the first AreaTable::kMaxAreas
+  // of them: a table holds no more, and a list of any length reads in bounded memory.
+  std::vector<AreaDefinition> areas;
+  std::int64_t defined = 0;    // every definition, also those past the ones kept
+  ProcessorSettings settings;  // the netmail tags the list names (at most kMaxNetmailTags), else "NETMAIL"
 };
+
+// The most netmail areas' tags a list gives the readers (each area line of the log is
+// compared with them).
+inline constexpr std::size_t kMaxNetmailTags = 64;
 
 // The form of a list from its text (its first bytes); the log's processor decides between
 // forms the text leaves open.

@@ -9,11 +9,16 @@ AreaMatch::AreaMatch(AreaMatching rule, AreaTable& table) : rule_(rule) {
     list_index_.Build(table.defined_tags());
 }
 
-AreaCounts::AreaCounts(const AreaMatch& match) {
+std::size_t AreaMatch::PartBytes() const {
+  if (rule_ == AreaMatching::kSlotTags) return sizeof(AreaTally);
+  return ProcessorAreaTally::PartBytes(list_index_.slots());
+}
+
+AreaCounts::AreaCounts(const AreaMatch& match, TallyScope scope) {
   if (match.rule_ == AreaMatching::kSlotTags)
     slots_.emplace(*match.slot_index_);
   else
-    list_.emplace(match.list_index_);
+    list_.emplace(match.list_index_, scope);
 }
 
 void AreaCounts::Append(const AreaCounts& later) {
@@ -30,7 +35,7 @@ void AreaCounts::Clear() {
     list_->Clear();
 }
 
-void AreaCounts::ApplyTo(AreaTable& table) const {
+void AreaCounts::ApplyTo(AreaTable& table) {
   if (slots_)
     table.AddCounts(slots_->counts());
   else

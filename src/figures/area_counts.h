@@ -24,6 +24,8 @@ class AreaMatch {
  public:
   AreaMatch(AreaMatching rule, AreaTable& table);
   AreaMatching rule() const { return rule_; }
+  // The most memory the counts of a part of the log take, about.
+  std::size_t PartBytes() const;
 
  private:
   friend class AreaCounts;
@@ -34,7 +36,8 @@ class AreaMatch {
 
 class AreaCounts {
  public:
-  explicit AreaCounts(const AreaMatch& match);
+  // A part's counts hold a bounded number of areas of their own (ProcessorAreaTally).
+  explicit AreaCounts(const AreaMatch& match, TallyScope scope = TallyScope::kWholeLog);
   // The tag must be a word of a line of TextFileReader (kSlotTags reads past its end).
   void Add(std::string_view tag, std::int32_t count) {
     if (slots_) [[unlikely]]
@@ -44,8 +47,11 @@ class AreaCounts {
   }
   void Append(const AreaCounts& later);
   void Clear();
-  // Adds the counts to the table (and appends the areas the list does not define).
-  void ApplyTo(AreaTable& table) const;
+  // A part's counts that met more areas than they hold: the scan reads that part in order.
+  bool overflowed() const { return list_ && list_->overflowed(); }
+  // Adds the counts to the table (and appends the areas the list does not define, and gives it
+  // the count of those past its bound).
+  void ApplyTo(AreaTable& table);
 
  private:
   std::optional<AreaTally> slots_;

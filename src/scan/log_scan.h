@@ -18,6 +18,9 @@ struct ScanPlan {
   unsigned threads = 0;             // 0: the whole log in order on the calling thread
   std::uint64_t chunk_bytes = 0;    // the bytes each chunk starts from (at least 1)
   std::size_t block_size = TextFileReader::kBlockSize;  // what each thread's reader reads at once
+  // The most chunk summaries waiting for the fold at once (from one to four per thread); 0:
+  // four per thread.
+  std::size_t summaries = 0;
 };
 
 inline constexpr unsigned kMaxScanThreads = 16;
@@ -26,6 +29,10 @@ inline constexpr unsigned kMaxScanThreads = 16;
 // passed on comes; a chunk with more is scanned again in order by the calling thread, so that
 // a log full of them cannot fill the memory.
 inline constexpr std::size_t kMaxHeldMessageBytes = 64 * 1024;
+
+// About the most memory the area counts of the chunk summaries waiting for the fold take: a
+// list of many areas leaves fewer summaries waiting (never fewer than one per thread).
+inline constexpr std::size_t kMaxSummaryAreaBytes = 16u << 20;
 
 // The plan ScanLog takes for a log of this many bytes still to read: a thread for each core
 // the process may run on (at most kMaxScanThreads), none for a log too small to gain by them.
