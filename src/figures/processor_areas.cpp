@@ -53,9 +53,10 @@ std::uint64_t Mix(std::uint64_t x) {
   return x ^ (x >> 31);
 }
 
-// The memory a part's area of its own takes, about: its place in the areas and in the keys
-// (each vector at most twice what it holds) and its buckets (at most four).
-constexpr std::size_t kPartAreaBytes = 2 * 36 + 2 * 40 + 4 * 8;
+// The memory a part's area of its own takes, about: its place in the areas (36 bytes) and in
+// the keys (40), and two buckets (the table at most half full); the vectors' spare room comes
+// on top where they have just grown.
+constexpr std::size_t kPartAreaBytes = 36 + 40 + 2 * 8;
 
 }  // namespace
 
