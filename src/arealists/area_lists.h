@@ -63,7 +63,8 @@ struct AreasFile {
 
 // The areas file as the log's format takes it: Sorrel's AREAS.BBS into the table's 100 slots
 // (ReadSorrelAreasFile), or a processor's list, its form found from its content, whose areas
-// the table then holds (ReadAreaList, DefineAreas). IoError as those say.
+// the table then holds (ReadAreaList, DefineAreas: the first AreaTable::kMaxAreas; the area
+// count counts every definition). IoError as those say.
 AreasFile ReadAreas(std::string_view name, const ProcessorFormat& format, AreaTable& table,
                     const std::function<void()>& between_blocks = [] {});
 

@@ -43,7 +43,8 @@ ScanPlan PlanScanOf(TextFileReader& log);
 
 // Reads the log from where it stands to its end with the format's reader, adding to totals and
 // to the areas of the table (which holds the areas file's areas; for a processor's list the
-// areas the log names and the list lacks are appended). The sessions' dates become the
+// areas the log names and the list lacks are appended while the table has room, and those past
+// its bound counted in AreaTable::more). The sessions' dates become the
 // totals' dates by the format's rule (yearless dates placed by today's date). A malformed
 // count goes to the sink (once for each test of the line that needs it) and adds nothing. A
 // large log is cut into chunks of whole lines that threads scan at once; the results, the
