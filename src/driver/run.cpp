@@ -1,5 +1,7 @@
 #include "driver/run.h"
 
+#include <utility>
+
 #include "screen/program_end.h"
 
 #include "arealists/area_lists.h"
@@ -140,6 +142,7 @@ void ReadAreas(Console& console, const ConfigBlock& config, RunState& run) {
   AreasFile file = ReadAreas(config.AreasFileName.view(), *run.format, run.figures.areas, [&console] { console.Poll(); });
   run.settings = std::move(file.settings);
   run.notes = std::move(file.notes);
+  run.figures.source.area_list = AreaListFormName(file.form);
 }
 
 // A log that is not there ends the run with the "Bad path" line on the screen, and with the
@@ -174,7 +177,7 @@ void ScanWithProgress(Console& console, WindowSet& windows, TextFileReader& log,
   console.SetForeground(kYellow);
   console.WriteLine();
   console.WriteLine();
-  console.Write(CenterText("Scanning " + std::string(run.format->name) + "! log file", 61));
+  console.Write(ScanningText(run.figures.source));
   LiveScanSink messages(console);
   // The title screen and the progress window are seen before the scan begins, and its last
   // messages before the window goes.
@@ -204,17 +207,19 @@ void RunSequence(Console& console, RunState& run, ConfigBlock& config) {
   // The cleared screen is seen before the areas file is read (also when reading it fails).
   console.Flush();
   FindLogFormat(run);
+  run.figures.source.processor = run.format->name;
+  run.figures.source.message_base = run.format->message_base;
   ReadAreas(console, config, run);
   console.Poll();
   std::unique_ptr<TextFileReader> log = OpenLog(console, run.log_name, *run.format);
 
   WindowSet windows = CreateWindows(console);
   console.FillRegion(1, 2, 80, console.rows() - 1, 176, 0x07);
-  ShowTitleScreen(console, config);
+  ShowTitleScreen(console, config, run.figures.source);
   ScanWithProgress(console, windows, *log, run);
 
   console.Flush();
-  std::unique_ptr<DisplayFile> display = CreateDisplayFile(config.OutputFileName.view());
+  std::unique_ptr<DisplayFile> display = CreateDisplayFile(config.OutputFileName.view(), run.figures.source);
   console.Poll();
   if (!run.options.conference_only)
     WriteActivitySummary(console, *windows.summary, *display, run.figures, config);
@@ -227,7 +232,7 @@ void RunSequence(Console& console, RunState& run, ConfigBlock& config) {
   console.Poll();
   if (run.options.json) WriteJsonFigures(config.OutputFileName.view(), run.figures, config);
 
-  ShowClosingNotice(console, windows);
+  ShowClosingNotice(console, windows, run.figures.source);
   console.FlushKeyboard();
   // Nobody is there to look at the viewer in batch mode.
   if (run.options.view_after && !console.batch()) LaunchViewer(console, windows, config);
@@ -243,7 +248,14 @@ int RunVarnex(Console& console, const std::vector<std::string>& arguments, std::
   StartUp(console, config);
   ReadCommandLine(console, arguments, run, config);
   CheckInputFiles(console, config, run.log_name);
-  RunSequence(console, run, config);
+  // A failure on a file (the areas file or one it includes, the log while it is read, the
+  // display file, the file the built-in viewer shows) names it as the missing log's report
+  // does: resolved in the board directory.
+  try {
+    RunSequence(console, run, config);
+  } catch (const IoError& failure) {
+    throw WithResolvedPath(failure);
+  }
   return 0;
 }
 

@@ -137,6 +137,11 @@ std::string ResolvedPath(std::string_view name) {
   return path + std::string(rest);
 }
 
+IoError WithResolvedPath(const IoError& failure) {
+  if (failure.file() == kStandardOutputName || failure.file() == kStandardInputName) return failure;
+  return IoError(failure.code(), ResolvedPath(failure.file()));
+}
+
 int FileLookUpError(std::string_view name) {
   if (name.empty()) return ENOENT;
   struct stat st;

@@ -156,6 +156,7 @@ std::unique_ptr<ProcessorLines> MakeCrashMailReader(const ProcessorSettings& set
 
 const ProcessorFormat kCrashMailFormat{.format = LogFormat::kCrashMail,
                                        .name = "CrashMail",
+                                       .message_base = "the message base",
                                        .setting = "crashmail",
                                        .line_ends = LineEnds::kAny,
                                        .area_matching = AreaMatching::kListTags,

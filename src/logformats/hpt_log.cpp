@@ -166,6 +166,7 @@ std::unique_ptr<ProcessorLines> MakeHptReader(const ProcessorSettings&) { return
 
 const ProcessorFormat kHptFormat{.format = LogFormat::kHpt,
                                  .name = "hpt",
+                                 .message_base = "the message base",
                                  .setting = "hpt",
                                  .line_ends = LineEnds::kAny,
                                  .area_matching = AreaMatching::kListTags,

@@ -263,6 +263,7 @@ std::unique_ptr<ProcessorLines> MakeMutilReader(const ProcessorSettings&) { retu
 
 const ProcessorFormat kMutilFormat{.format = LogFormat::kMutil,
                                    .name = "MUTIL",
+                                   .message_base = "Mystic",
                                    .setting = "mutil",
                                    .line_ends = LineEnds::kAny,
                                    .area_matching = AreaMatching::kListTags,

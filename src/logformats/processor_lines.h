@@ -131,6 +131,9 @@ class ProcessorLines {
 struct ProcessorFormat {
   LogFormat format;
   std::string_view name;         // as the report writes it in Sorrel's place (ProcessorName)
+  // The board's message base as the report writes it in Kestrel!'s place: a phrase that reads
+  // after "into" and "from" (FiguresSource::message_base).
+  std::string_view message_base;
   std::string_view setting;      // as VARNEX_LOG_FORMAT names it (SettingName)
   LineEnds line_ends;            // the log's line ends
   AreaMatching area_matching;    // how the log's tags find the areas

@@ -204,6 +204,7 @@ std::unique_ptr<ProcessorLines> MakeSbbsEchoReader(const ProcessorSettings&) {
 
 const ProcessorFormat kSbbsEchoFormat{.format = LogFormat::kSbbsEcho,
                                       .name = "SBBSecho",
+                                      .message_base = "Synchronet",
                                       .setting = "sbbsecho",
                                       .line_ends = LineEnds::kAny,
                                       .area_matching = AreaMatching::kListTags,

@@ -226,6 +226,7 @@ bool NoPattern(std::string_view) { return false; }
 
 const ProcessorFormat kSorrelFormat{.format = LogFormat::kSorrel,
                                     .name = "Sorrel",
+                                    .message_base = "Kestrel!",
                                     .setting = "sorrel",
                                     .line_ends = LineEnds::kCr,
                                     .area_matching = AreaMatching::kSlotTags,

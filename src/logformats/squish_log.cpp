@@ -206,6 +206,7 @@ std::unique_ptr<ProcessorLines> MakeSquishReader(const ProcessorSettings& settin
 
 const ProcessorFormat kSquishFormat{.format = LogFormat::kSquish,
                                     .name = "Squish",
+                                    .message_base = "the message base",
                                     .setting = "squish",
                                     .line_ends = LineEnds::kAny,
                                     .area_matching = AreaMatching::kListTags,

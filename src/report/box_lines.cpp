@@ -45,8 +45,8 @@ std::string PageHeaderTop() {
   return "@31@" + std::string(1, kLightTopLeft) + Repeat(kLightHorizontal, kHeaderInnerWidth) + kLightTopRight;
 }
 
-std::string PageHeaderTitle() {
-  return "@31@" + TitleLine(kFileNoticeField, kFileBetaMark);
+std::string PageHeaderTitle(std::string_view processor) {
+  return "@31@" + TitleLine(kFileNoticeField, kFileBetaMark, processor);
 }
 
 std::string PageHeaderBottom() {

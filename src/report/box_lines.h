@@ -6,11 +6,14 @@
 #include <string>
 #include <string_view>
 
+#include "figures/run_figures.h"
+
 namespace varnex {
 
-// The three lines of the page header's title box (79 visible columns each).
+// The three lines of the page header's title box (79 visible columns each); the title names
+// the processor whose log was read (TitleLine).
 std::string PageHeaderTop();
-std::string PageHeaderTitle();
+std::string PageHeaderTitle(std::string_view processor = kSorrelProcessor);
 std::string PageHeaderBottom();
 
 std::string SummaryBoxTop();

@@ -15,6 +15,7 @@ constexpr std::uint8_t kTagWidth = 20;
 constexpr std::size_t kTagCapacity = 30;
 
 constexpr std::string_view kRowEnd = "@1A@\xBA@0F@";
+constexpr std::size_t kBoxInside = 71;  // the columns between the box's frame lines
 
 // How an entry is laid out in its column: what comes before the number on the console and in
 // the file, and what follows the tag for an ordinary and for a passthrough area. The right
@@ -38,6 +39,37 @@ class Listing {
   Listing(Console& console, DisplayFile& file) : console_(console), file_(file) {}
 
   std::int32_t listed() const { return listed_; }
+
+  // The last line of a listing whose table could not hold every area the log counted for
+  // (AreaTable::more): how many more areas there were and their messages, in a row of the box
+  // of its own, after the last row is completed, on a new page when this one is full.
+  void WriteMoreAreas(const MoreAreas& more) {
+    if (listed_ % 2 == 1) {
+      console_.WriteLine();
+      file_.WriteLine(std::string(35, ' ') + std::string(kRowEnd));
+      ++listed_;
+    }
+    if (listed_ > kPageEntryLimit) PageBreak();
+    const std::string areas = std::to_string(more.areas), messages = std::to_string(more.messages);
+    const std::string lead = more.at_least ? "and at least " : "and ";
+    console_.SetForeground(kWhite);
+    console_.Write("    " + lead);
+    console_.SetForeground(kYellow);
+    console_.Write(areas);
+    console_.SetForeground(kWhite);
+    console_.Write(" more areas with ");
+    console_.SetForeground(kYellow);
+    console_.Write(messages);
+    console_.SetForeground(kWhite);
+    console_.WriteLine(" messages.");
+    const std::string text = lead + areas + " more areas with " + messages + " messages.";
+    std::string line = "   @1A@\xBA    @1F@" + lead + "@1E@" + areas + "@1F@ more areas with @1E@" + messages + "@1F@ messages.";
+    // The box's 71 columns inside its frame.
+    line.append(kBoxInside > 4 + text.size() ? kBoxInside - 4 - text.size() : 0, ' ');
+    line += kRowEnd;
+    file_.WriteLine(line);
+    listed_ += 2;
+  }
 
   // Makes the page break when the page is full, then shows the area when it has messages.
   void WriteAreaEntry(std::int32_t count, std::string_view stored_tag) {
@@ -161,6 +193,7 @@ void WriteConferenceActivity(Console& console, ScreenWindow& conference_window, 
     }
     listing.WriteAreaEntry(entry.tossed, marked ? ShownPassthroughTag(entry.tag.view()) : entry.tag.str());
   }
+  if (areas.more().areas > 0) listing.WriteMoreAreas(areas.more());
 
   console.FlushKeyboard();
   console.WriteLine();

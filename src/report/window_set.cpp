@@ -5,6 +5,7 @@
 #include "config/config_block.h"
 #include "files/io_error.h"
 #include "report/title_line.h"
+#include "report/wording.h"
 #include "screen/colours.h"
 #include "screen/program_end.h"
 #include "text/text.h"
@@ -29,11 +30,25 @@ constexpr std::uint8_t kScreenWidth = 80;
 constexpr std::uint8_t kNoticeLineWidth = 64;
 constexpr int kStatusRow = 24;
 
-constexpr std::array<std::string_view, 3> kClosingNotice{
-    " This is a PREVIEW beta version of VARNEX. As the Sorrel log",
-    " evolves in the next couple of months VARNEX will provide",
-    " much more useful details of Sorrel's log statistics.",
+constexpr std::uint8_t kProgressLineWidth = 61;
+
+// The closing notice of a Sorrel log's report, and for the log of another processor the
+// wordings (longest first) that name it, fitted into the columns of the Sorrel line (empty: the
+// line names no processor and stays).
+struct NoticeLine {
+  std::string_view sorrel;
+  std::array<std::string_view, 2> named;
 };
+constexpr std::array<NoticeLine, 3> kClosingNotice{{
+    {" This is a PREVIEW beta version of VARNEX. As the Sorrel log",
+     {" This is a PREVIEW beta version of VARNEX. As the %P log", " This is a PREVIEW version of VARNEX. As the %P log"}},
+    {" evolves in the next couple of months VARNEX will provide", {}},
+    {" much more useful details of Sorrel's log statistics.",
+     {" much more useful details of %P's log statistics.", " more useful details of %P's log statistics."}},
+}};
+
+constexpr std::string_view kScanningSorrel = "Scanning Sorrel! log file";
+constexpr std::array<std::string_view, 2> kScanningNamed{"Scanning %P! log file", "Scanning %P! log"};
 
 std::unique_ptr<ScreenWindow> MakeWindow(Console& console, const Rect& interior) {
   return ScreenWindow::Create(console, interior.x1, interior.y1, interior.x2, interior.y2, StandardColours(),
@@ -60,14 +75,14 @@ WindowSet CreateWindows(Console& console) {
   return set;
 }
 
-void ShowTitleScreen(Console& console, const ConfigBlock& config) {
+void ShowTitleScreen(Console& console, const ConfigBlock& config, const FiguresSource& source) {
   // Blue on cyan: only the low three bits of a background colour count.
   console.SetBackground(kLightCyan);
   console.SetForeground(kBlue);
   console.MoveCursor(1, 1);
   // Each line fills a whole row, so the next one starts on the row below without a line end.
   console.Write("\xDA" + std::string(78, '\xC4') + "\xBF");
-  console.Write(TitleLine(kScreenNoticeField, kScreenBetaMark));
+  console.Write(TitleLine(kScreenNoticeField, kScreenBetaMark, source.processor));
   console.Write("\xC0" + std::string(78, '\xC4') + "\xD9");
 
   // The status bar: solid light grey, the board's name in red and its phone in black on it.
@@ -108,7 +123,12 @@ bool ShowHistoryWindow(Console& console, WindowSet& windows, std::string_view ti
   return shown;
 }
 
-void ShowClosingNotice(Console& console, WindowSet& windows) {
+std::string ScanningText(const FiguresSource& source) {
+  if (source.SorrelTexts()) return CenterText(kScanningSorrel, kProgressLineWidth);
+  return CenterText(FittedWording(kScanningNamed, source, kScanningSorrel.size()), kProgressLineWidth);
+}
+
+void ShowClosingNotice(Console& console, WindowSet& windows, const FiguresSource& source) {
   // The history window, when the run showed one, lies over the conference window.
   DestroyWindow(windows.history);
   DestroyWindow(windows.conference);
@@ -117,7 +137,12 @@ void ShowClosingNotice(Console& console, WindowSet& windows) {
   console.HideCursor();
   console.WriteLine();
   console.SetForeground(kYellow);
-  for (std::string_view line : kClosingNotice) console.WriteLine(CenterText(line, kNoticeLineWidth));
+  for (const NoticeLine& line : kClosingNotice) {
+    const std::string text = source.SorrelTexts() || line.named[0].empty()
+                                 ? std::string(line.sorrel)
+                                 : FittedWording(line.named, source, line.sorrel.size());
+    console.WriteLine(CenterText(text, kNoticeLineWidth));
+  }
   console.SetForeground(kWhite);
   // A key pressed during the run does not end the notice.
   console.FlushKeyboard();

@@ -4,9 +4,12 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
+
 #include "config/config_block.h"
+#include "figures/run_figures.h"
 #include "screen/console.h"
 #include "screen/window.h"
 
@@ -25,8 +28,13 @@ struct WindowSet {
 WindowSet CreateWindows(Console& console);
 
 // The title box on rows 1 to 3 and the status bar with the board's name and phone on row 24,
-// drawn over the shaded backdrop.
-void ShowTitleScreen(Console& console, const ConfigBlock& config);
+// drawn over the shaded backdrop. The title names the processor whose log is read.
+void ShowTitleScreen(Console& console, const ConfigBlock& config, const FiguresSource& source = FiguresSource{});
+
+// The progress window's line while the log is scanned, "Scanning Sorrel! log file" for a
+// Sorrel log, centred in the window's 61 columns; another processor's log is named in
+// Sorrel's place, in the columns Sorrel's name takes (wording.h).
+std::string ScanningText(const FiguresSource& source);
 
 // Double-line frame, title centred in the top line, shadow, the prompt (when given) right in
 // the bottom line, white-on-blue body. True when the prompt is shown: a console in batch mode
@@ -41,8 +49,9 @@ bool PrepareReportWindow(ScreenWindow& window, std::string_view title,
 bool ShowHistoryWindow(Console& console, WindowSet& windows, std::string_view title,
                        std::optional<std::string_view> prompt);
 
-// Destroys the history and the conference window and shows the notice window until a key is pressed (no wait
-// in batch mode). The notice stays on the screen.
-void ShowClosingNotice(Console& console, WindowSet& windows);
+// Destroys the history and the conference window and shows the notice window until a key is
+// pressed (no wait in batch mode). The notice stays on the screen. Its lines name the
+// processor whose log was read, each in the columns of a Sorrel log's notice (wording.h).
+void ShowClosingNotice(Console& console, WindowSet& windows, const FiguresSource& source = FiguresSource{});
 
 }  // namespace varnex

@@ -130,7 +130,9 @@ class ChunkScan {
         chunks_((end - begin + chunk_bytes_ - 1) / chunk_bytes_) {
     const unsigned threads =
         static_cast<unsigned>(std::clamp<std::uint64_t>(plan.threads, 1, std::max<std::uint64_t>(chunks_, 1)));
-    const std::size_t window = std::min<std::uint64_t>(4 * threads, std::max<std::uint64_t>(chunks_, 1));
+    const std::size_t wanted =
+        plan.summaries == 0 ? 4 * threads : std::clamp<std::size_t>(plan.summaries, threads, 4 * threads);
+    const std::size_t window = std::min<std::uint64_t>(wanted, std::max<std::uint64_t>(chunks_, 1));
     for (std::size_t i = 0; i < window; ++i) slots_.push_back(std::make_unique<Slot>(make_summary()));
     // As many threads as the system gives, up to the plan's; with none the caller scans in
     // order instead.

@@ -62,7 +62,7 @@ class TallyOutput final : public ProcessorOutput {
 
 // A chunk's lead as read from one of the reader's LeadStates.
 struct LeadReading {
-  explicit LeadReading(const AreaMatch& match) : areas(match) {}
+  explicit LeadReading(const AreaMatch& match) : areas(match, TallyScope::kPart) {}
   LogFigures totals;
   AreaCounts areas;
   HeldMessages messages;
@@ -70,11 +70,11 @@ struct LeadReading {
 };
 
 struct ChunkSummary {
-  ChunkSummary(const AreaMatch& match, std::size_t lead_states) : areas(match) {
+  ChunkSummary(const AreaMatch& match, std::size_t lead_states) : areas(match, TallyScope::kPart) {
     for (std::size_t i = 0; i < lead_states; ++i) leads.emplace_back(match);
   }
 
-  bool redo = false;        // the fold scans the whole chunk in order
+  bool redo = false;        // the fold scans the whole chunk in order (its messages or areas overflowed)
   bool ended_file = false;  // a code 26 ended the log after the lead
   bool synchronized = false;
   bool leads_read = false;     // the lead was read from each of the lead states
@@ -156,12 +156,12 @@ void ScanChunk(TextFileReader& reader, ChunkSummary& c, std::uint64_t from, cons
   c.synchronized = c.reader != nullptr;
   c.totals = out.totals;
   c.ended_file = reader.MetEndMark();
-  c.redo = c.messages.overflowed();
+  c.redo = c.messages.overflowed() || c.areas.overflowed();
   c.leads_read = !c.leads.empty();
   for (std::size_t i = 0; i < c.leads.size(); ++i) {
     c.leads[i].totals = lead_outs[i]->totals;
     c.leads[i].reader = std::move(leads[i].reader);
-    c.redo |= c.leads[i].messages.overflowed();
+    c.redo |= c.leads[i].messages.overflowed() || c.leads[i].areas.overflowed();
   }
 }
 
@@ -190,7 +190,11 @@ bool ScanInChunks(const ScanPlan& plan, TextFileReader& log, const AreaMatch& ma
     ScanChunk(reader, summary, from, prototype, lead_states, keep_calendar, give_up);
   };
   const bool any_end = log.line_ends() == LineEnds::kAny;
-  ChunkScan<ChunkSummary, decltype(scan_chunk)> scan(plan, log, begin, *size, any_end,
+  // As many summaries waiting as their area counts leave room for.
+  ScanPlan chunked = plan;
+  const std::size_t each = match.PartBytes() * (1 + lead_states.size());
+  chunked.summaries = std::max<std::size_t>(1, kMaxSummaryAreaBytes / each);
+  ChunkScan<ChunkSummary, decltype(scan_chunk)> scan(chunked, log, begin, *size, any_end,
                                                      [&] { return ChunkSummary(match, lead_states.size()); }, scan_chunk);
   if (!scan.started()) return fold.Read(log);
   bool ended = false;
@@ -297,6 +301,7 @@ ScanPlan PlanScanOf(TextFileReader& log) {
 void ScanLog(const ProcessorFormat& format, const ProcessorSettings& settings, TextFileReader& log,
              RunFigures& figures, ScanSink& sink) {
   figures.source.processor = format.name;
+  figures.source.message_base = format.message_base;
   ScanLogWith(PlanScanOf(log), format, settings, log, figures.totals, figures.areas, sink);
 }
 
