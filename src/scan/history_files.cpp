@@ -59,27 +59,33 @@ std::optional<CalendarDay> FirstSessionDate(const std::string& path, const Proce
 }
 
 // The predecessors' first sessions, by their index among them (newest first by name). A date of
-// no year is placed in the latest year that puts it no later than the first session of the next
-// newer file that has one (today for the newest): the rest of the history is not read yet, and
-// a set rotated in order never has an older file start after a newer one.
+// no year is placed in the latest year that does not put it after today (the rest of the
+// history is not read yet); then, while it lies more than half a year after the first session
+// of the next newer file by name, a year earlier: names out of the content's order within a few
+// months are ordered by the content, and a set rotated over more than a year keeps its years.
 std::vector<std::optional<SessionStart>> FirstSessions(const std::vector<RotatedFile>& predecessors,
                                                        const ProcessorFormat& format) {
+  constexpr DayNumber kHalfYear = 183;
   std::vector<std::optional<SessionStart>> firsts(predecessors.size());
   std::int16_t year = 0, month = 0, day = 0;
   TodayDate(year, month, day);
-  DayNumber newer = CalendarToDay(day, month, year);
+  std::optional<DayNumber> newer;
   for (std::size_t i = 0; i < predecessors.size(); ++i) {
     const std::optional<CalendarDay> date = FirstSessionDate(predecessors[i].path, format);
     if (!date) continue;
-    std::int16_t placed = date->year;
-    if (placed == 0) {
-      std::int16_t d = 0, m = 0, y = 0;
-      if (!DayToCalendar(newer, d, m, y)) continue;
-      placed = date->month * 32 + date->day > m * 32 + d ? static_cast<std::int16_t>(y - 1) : y;
+    const auto day_in = [&date](std::int16_t y) {
       if (date->month == 2 && date->day == 29)
-        while (!IsGregorianLeapYear(placed)) --placed;
+        while (!IsGregorianLeapYear(y)) --y;
+      return CalendarToDay(date->day, date->month, y);
+    };
+    DayNumber first;
+    if (date->year != 0) {
+      first = CalendarToDay(date->day, date->month, date->year);
+    } else {
+      std::int16_t placed = date->month * 32 + date->day > month * 32 + day ? static_cast<std::int16_t>(year - 1) : year;
+      first = day_in(placed);
+      while (newer && first >= 0 && first - *newer > kHalfYear) first = day_in(--placed);
     }
-    const DayNumber first = CalendarToDay(date->day, date->month, placed);
     if (first < 0) continue;
     firsts[i] = SessionStart{first, 0};
     newer = first;

@@ -33,8 +33,9 @@ std::string SquishRun(const char* month, int messages) {
 }
 
 // Fifteen monthly rotations of a yearless log, from October 2025 (squish.log.14) to December
-// 2026 (the live log): each older file's first session is placed no later than the next newer
-// one's, so the set keeps its order across the year's end, and its days fall in both years.
+// 2026 (the live log): an older file's first session that would lie more than half a year after
+// the next newer one's is a year earlier, so the set keeps its order across the year's end, and
+// its days fall in both years.
 TEST(HistoryFiles, YearlessRotationsPlacedBackFromTheNewest) {
   InitCapitals();
   const testing::TodayScope today(2026, 12, 29);
