@@ -72,6 +72,13 @@ void TextFileReader::Restart() {
   blocks_read_ = 0;
 }
 
+void TextFileReader::EndAtCode26(bool ends) {
+  ends_at_code_26_ = ends;
+  if (finished_) return;
+  const void* eof = ends && pos_ < end_ ? std::memchr(block_.data() + pos_, kEof, end_ - pos_) : nullptr;
+  stop_ = eof ? static_cast<std::size_t>(static_cast<const char*>(eof) - block_.data()) : end_;
+}
+
 // A failed read ends the run with the failure, wherever in the file it comes: it never passes
 // for the end of the file.
 bool TextFileReader::Fill() {
@@ -83,7 +90,7 @@ bool TextFileReader::Fill() {
   end_ = got.bytes;
   block_[end_] = 0;  // no LF behind the block's bytes (ForEachLine looks one byte past a CR)
   // Code 26 ends the file: found once per block, so that lines are searched for CR alone.
-  const void* eof = std::memchr(block_.data(), kEof, end_);
+  const void* eof = ends_at_code_26_ ? std::memchr(block_.data(), kEof, end_) : nullptr;
   stop_ = eof ? static_cast<std::size_t>(static_cast<const char*>(eof) - block_.data()) : end_;
   if (got.bytes == 0) {
     finished_ = true;

@@ -3,8 +3,9 @@
 // skipped; an LF alone does not end a line; code 26 ends the file; a line longer than 255
 // characters is cut to its first 255 and the rest of it is skipped. A reader may be told at
 // construction to end lines at LF, CR LF or CR instead (the files of programs written for
-// Unix), everything else the same; and, opening a file by name, to read the text that a gzip
-// file holds instead of its bytes. Writing: every line ends with CR LF. Failures raise
+// Unix), everything else the same; to take a code 26 for a character like any other (the logs
+// of programs written for Unix, which hold text that others wrote); and, opening a file by
+// name, to read the text that a gzip file holds instead of its bytes. Writing: every line ends with CR LF. Failures raise
 // IoError with errno and the file's name.
 
 #include <algorithm>
@@ -85,8 +86,8 @@ class TextFileReader {
     return ReadLineSlow();
   }
 
-  // True at the end of the file or before a code 26: what the loops that read "until the end
-  // of the file" test after each line.
+  // True at the end of the file or before a code 26 (that ends it): what the loops that read
+  // "until the end of the file" test after each line.
   bool AtEnd() {
     if (!pending_lf_ && pos_ < stop_) return false;
     return AtEndSlow();
@@ -140,6 +141,11 @@ class TextFileReader {
   void SkipToEnd();
   // At the end: whether a code 26 ended the bytes (rather than their end).
   bool MetEndMark() const { return met_end_mark_; }
+  // Whether a code 26 ends the bytes (the DOS text files', and so every reader's unless told)
+  // or is a character of its line like any other. It holds from where the reader stands on,
+  // also for the block read already, and across Restart.
+  void EndAtCode26(bool ends);
+  bool ends_at_code_26() const { return ends_at_code_26_; }
   // Back to the source's first byte, as a new reader would stand (the block is kept for reuse);
   // a gzip file's decompression begins again.
   void Restart();
@@ -237,7 +243,8 @@ class TextFileReader {
   std::vector<char> block_;
   std::uint64_t block_offset_ = 0;  // where the block's first byte stands in the source
   std::size_t pos_ = 0, end_ = 0;
-  std::size_t stop_ = 0;     // the block's first code 26, or its end
+  std::size_t stop_ = 0;     // the block's first code 26 (when it ends the bytes), or its end
+  bool ends_at_code_26_ = true;
   bool finished_ = false;    // end of file or code 26 reached
   bool pending_lf_ = false;  // a CR ended the block; an LF starting the next one is skipped
   bool met_end_mark_ = false;  // the end came at a code 26

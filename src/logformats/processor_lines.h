@@ -2,8 +2,8 @@
 // What a processor's log gives, and the interface of the readers of each processor's lines.
 //
 // A reader sees the log's lines one by one (each ends at LF, CR LF or CR, at most 255
-// characters, code 26 ends the log) and hands its figures to a ProcessorOutput. A figure line
-// counts wherever it stands; sessions are counted from their markers alone. The same reader
+// characters; a code 26 ends only Sorrel's log) and hands its figures to a ProcessorOutput. A
+// figure line counts wherever it stands; sessions are counted from their markers alone. The same reader
 // runs over the whole log in order and over parts of it on several threads: a part is scanned
 // from its first line that Synchronizes (the lines before it are read again, in order, with the
 // state the part before left), so a reader whose lines depend on earlier lines says which lines
@@ -103,6 +103,10 @@ struct ProcessorFormat {
   std::string_view name;         // as the report writes it in Sorrel's place (ProcessorName)
   std::string_view setting;      // as VARNEX_LOG_FORMAT names it (SettingName)
   LineEnds line_ends;            // the log's line ends
+  // Whether a code 26 ends the log (Sorrel's, a DOS program's) or is a character like any
+  // other (the logs of the others, which hold subjects, names and origin lines that others
+  // wrote: such a byte there must not hide the figures after it).
+  bool ends_at_code_26;
   AreaMatching area_matching;    // how the log's tags find the areas
   DateResolution dates;          // how its session dates become the report's
   bool reads_processor_lists;    // the areas file may be the processor's own list (else AREAS.BBS)

@@ -137,6 +137,7 @@ class ChunkScan {
       : plan_(plan),
         scan_(std::move(scan)),
         any_end_(any_end),
+        ends_at_code_26_(log.ends_at_code_26()),
         source_(log.source()),
         name_(log.name()),
         begin_(begin),
@@ -225,6 +226,7 @@ class ChunkScan {
   void Work() {
     ByteRange range(source_);
     TextFileReader reader(range, name_, plan_.block_size, any_end_ ? LineEnds::kAny : LineEnds::kCr);
+    reader.EndAtCode26(ends_at_code_26_);  // as the log's reader takes it
     for (;;) {
       std::uint64_t i;
       {
@@ -259,6 +261,7 @@ class ChunkScan {
   const ScanPlan plan_;
   Scan scan_;
   const bool any_end_;
+  const bool ends_at_code_26_;
   ByteSource& source_;
   const std::string name_;
   const std::uint64_t begin_, end_, chunk_bytes_, chunks_;

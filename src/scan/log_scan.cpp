@@ -197,6 +197,7 @@ void ScanInChunks(const ScanPlan& plan, TextFileReader& log, const AreaMatch& ma
   }
   ByteRange range(log.source());
   TextFileReader part(range, log.name(), plan.block_size, log.line_ends());
+  part.EndAtCode26(log.ends_at_code_26());
   const auto between_blocks = [&fold] { fold.sink.BetweenBlocks(); };
   for (std::uint64_t i = 0; i < scan.chunks(); ++i) {
     const ChunkSummary& c = scan.SummaryOf(i, between_blocks);
@@ -230,6 +231,9 @@ void ScanLogWith(const ScanPlan& plan, const ProcessorFormat& format, const Proc
   const AreaMatch match(format.area_matching, areas);
   Fold fold(format, settings, match, sink);
   fold.out.totals = FiguresFrom(totals);
+  // A code 26 ends the log only where the format says so (Sorrel's); in the others' it is
+  // text, perhaps of a subject someone wrote, and the figures after it count.
+  log.EndAtCode26(format.ends_at_code_26);
   const bool empty = log.AtEnd();  // reads the first block: a failure comes before ScanStarts
   sink.ScanStarts();
   if (plan.threads > 0 && !empty)

@@ -1,6 +1,6 @@
 #pragma once
 // A processor's log read through its reader as the scan reads it: lines end at LF, CR LF or
-// CR, are cut to 255 characters, and nothing after a code 26 counts. Every reading is also
+// CR, are cut to 255 characters, and a code 26 is a character like any other. Every reading is also
 // made in two parts at every line, the second with a fresh reader from its first line that
 // Synchronizes, and held to the reading in one go.
 
@@ -20,7 +20,6 @@
 namespace varnex::testing {
 
 inline std::vector<std::string_view> LogLines(std::string_view text) {
-  if (const std::size_t eof = text.find('\x1A'); eof != std::string_view::npos) text = text.substr(0, eof);
   std::vector<std::string_view> lines;
   std::size_t pos = 0;
   while (pos < text.size()) {

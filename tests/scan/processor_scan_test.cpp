@@ -53,6 +53,73 @@ TEST(ProcessorScan, ChunksGiveWhatTheScanInOrderGives) {
   }
 }
 
+// A code 26 in a line that holds text someone else wrote (a subject, a name, a program's name
+// in a packet) is a character of that line in the processors' logs: the figures after it
+// count, in order and in chunks. In Sorrel's log it still ends the log.
+TEST(ProcessorScan, CodeTwentySixInLoggedTextHidesNoFigure) {
+  InitCapitals();
+  testing::TodayScope today(2026, 12, 24);
+  struct Case {
+    LogFormat format;
+    std::vector<std::string> lines;
+    std::int32_t sessions, tossed;
+    std::string_view area;  // the area of the list that the tossed messages went into
+  } const cases[] = {
+      {LogFormat::kHpt,
+       {"----------  Tue 22 Dec 2026, hpt/lnx 1.9 2024-03-02",
+        "5 05:51:06  Posting msg from 2:5020/1.0 -> All in area: TEST.ECHO with subject: a \x1A b",
+        "4 05:51:06  echo area TEST.ECHO - 2 msgs",
+        "----------  Wed 23 Dec 2026, hpt/lnx 1.9 2024-03-02"},
+       2, 2, "TEST.ECHO"},
+      {LogFormat::kCrashMail,
+       {"- 22-Dec-26 05:49:40 CrashMail II 1.7 started successfully!",
+        "+ 22-Dec-26 05:49:40 Exporting message #12 from \"Sy\x1Asop\" to \"All\" in LOCAL",
+        "= 22-Dec-26 05:49:40 Area TEST.ECHO -- 3 messages",
+        "= 22-Dec-26 05:49:40 Imported -> Imported messages:      3      Routed netmails:      0",
+        "- 23-Dec-26 05:49:40 CrashMail II 1.7 started successfully!"},
+       2, 3, "TEST.ECHO"},
+      {LogFormat::kSbbsEcho,
+       {"2026-12-22 05:49:40 Packing NetMail (1.msg) from Joe (1:2/3) to All (1:2/4), attr: 0000, subject: \x1A hi",
+        "2026-12-22 05:49:41 Imported:     4 msgs                      FIDO_TEST <- TEST.ECHO",
+        "2026-12-22 05:49:41 Imported:     4 msgs total",
+        "2026-12-22 05:49:42 SBBSecho (PID 1) exiting with error level 0"},
+       1, 4, "TEST.ECHO"},
+      {LogFormat::kMutil,
+       {"+ May 10 23:55:43  Startup using mutil.ini", "+ May 10 23:55:43  Process: Importing EchoMail",
+        "+ May 10 23:55:43        Netmail from Jo\x1A" "e to Sysop", "+ May 10 23:55:43        Added Msg #12 to General Chat",
+        "+ May 10 23:55:43  Results: Total 1 echo 0 net 0 dupe"},
+       1, 1, "General Chat"},
+      {LogFormat::kSquish,
+       {"+ 22 Dec 05:49:40 SQSH Begin, Squish v1.11", "# 22 Dec 05:49:40 SQSH Tossing msgs from inbound",
+        "* 22 Dec 05:49:40 SQSH 1a2b3c4d.pkt, 12/22/26, 05:49:00, by Jo\x1A" "e 1.00",
+        ": 22 Dec 05:49:40 SQSH    TEST.ECHO      (Toss=0004)",
+        "+ 22 Dec 05:49:40 SQSH End.  Toss=4 (4/s), sent=0 (0/s), mem=300K"},
+       1, 4, "TEST.ECHO"},
+      // Sorrel's log ends at the code 26: the session is counted, the toss after it is not.
+      {LogFormat::kSorrel,
+       {"START TIME 1 03/01/1991", "# 2 ECHO msgs TOSSED into area TEST.ECHO", "Subject: a \x1A b",
+        "# 5 ECHO msgs TOSSED into area TEST.ECHO", "START TIME 2 03/02/1991"},
+       1, 2, "TEST.ECHO"},
+  };
+  for (const Case& c : cases) {
+    std::string log;
+    for (const std::string& line : c.lines) log += line + "\r\n";
+    const testing::Outcome in_order = ScanWith(ScanPlan{}, c.format, log, TextFileReader::kBlockSize);
+    EXPECT_EQ(in_order.totals.sessions, c.sessions) << SettingName(c.format);
+    EXPECT_EQ(in_order.totals.tossed, c.tossed) << SettingName(c.format);
+    std::int32_t in_area = 0;
+    for (const auto& [tag, count] : in_order.areas)
+      if (tag == c.area) in_area = count;
+    EXPECT_EQ(in_area, c.tossed) << SettingName(c.format);
+    for (unsigned threads : {1u, 3u}) {
+      for (std::uint64_t chunk : {std::uint64_t{1}, std::uint64_t{17}, std::uint64_t{100}}) {
+        EXPECT_EQ(Describe(ScanWith(Plan(threads, chunk, 7), c.format, log, 7)), Describe(in_order))
+            << SettingName(c.format) << ", " << threads << " threads, chunks of " << chunk;
+      }
+    }
+  }
+}
+
 TEST(ProcessorAreas, TagsMatchIgnoringCaseAndNewAreasFollowTheList) {
   AreaTable table;
   table.DefineAreas({{"TEST.ECHO", false},
