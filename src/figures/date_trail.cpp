@@ -20,6 +20,27 @@ std::int16_t YearOf(const SessionDate& date, std::int64_t year) {
   return static_cast<std::int16_t>(year);
 }
 
+// Whether later is the day after earlier (the year unknown: 02/28 is followed by 02/29 or by
+// 03/01, 12/31 by 01/01).
+bool IsDayAfter(const SessionDate& earlier, const SessionDate& later) {
+  constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (later.day == earlier.day + 1) return later.month == earlier.month;
+  if (later.day != 1) return false;
+  const bool month_end = earlier.day == kDays[earlier.month - 1] || (earlier.month == 2 && earlier.day == 28);
+  return month_end && later.month == earlier.month % 12 + 1;
+}
+
+// The years from a session of no year back to the one before it (0, or 1 when its month and
+// day lie after the later one's); a step back of less than a day is the clock's, not a year's:
+// 0, and -1 across the year's end (the one before is then in the year after).
+std::int64_t YearsBack(const SessionDate& before, const SessionDate& later) {
+  const bool clock_step = IsDayAfter(later, before) &&
+                          (before.time == SessionDate::kNoTime || later.time == SessionDate::kNoTime ||
+                           before.time < later.time);
+  if (clock_step) return before.month == 1 && later.month == 12 ? -1 : 0;
+  return MonthDay(before) > MonthDay(later) ? 1 : 0;
+}
+
 std::string DateText(std::int16_t year, const SessionDate& date) {
   char text[16];
   std::snprintf(text, sizeof text, "%02u/%02u/%04d", static_cast<unsigned>(date.month),
@@ -30,6 +51,7 @@ std::string DateText(std::int16_t year, const SessionDate& date) {
 }  // namespace
 
 void DateTrail::Add(const SessionDate& date) {
+  if (date.year != 0 && (date.year < kFirstYear || date.year > kLastYear)) return;
   DateTrail one;
   one.any_ = true;
   one.first_ = one.last_ = date;
@@ -46,7 +68,7 @@ void DateTrail::Append(const DateTrail& later) {
   }
   if (!anchored_) {
     // Going back from later's first session to this trail's latest one.
-    descents_ += (MonthDay(last_) > MonthDay(later.first_) ? 1u : 0u) + later.descents_;
+    descents_ += YearsBack(last_, later.first_) + later.descents_;
     anchored_ = later.anchored_;
     anchor_year_ = later.anchor_year_;
   }
@@ -61,7 +83,7 @@ void DateTrail::Resolve(const CalendarDay& today, std::string& first, std::strin
       last_.year != 0 ? last_.year : YearOf(last_, today.year - (MonthDay(last_) > MonthDay(today) ? 1 : 0));
   const std::int16_t from = anchored_ ? anchor_year_ : last_year;
   const std::int16_t first_year =
-      first_.year != 0 ? first_.year : YearOf(first_, from - static_cast<std::int64_t>(descents_));
+      first_.year != 0 ? first_.year : YearOf(first_, from - descents_);
   first = DateText(first_year, first_);
   last = DateText(last_year, last_);
 }
