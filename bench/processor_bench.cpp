@@ -231,7 +231,7 @@ int main(int argc, char** argv) {
     areas.DefineAreas(list.areas);
     RunTotals totals;
     NullSink sink;
-    const LogFormat found = DetectLogFormat(ReadLogHead(log));
+    const LogFormat found = DecideLogFileFormat(log).value_or(LogFormat::kSorrel);
     std::unique_ptr<TextFileReader> reader = OpenLogFile(log, LineEnds::kAny);
     ScanLog(FormatOf(found), list.settings, *reader, totals, areas, sink);
     const bool ok = found == p.format && totals.sessions == e.sessions && totals.tossed == e.tossed;

@@ -106,8 +106,37 @@ void CheckInputFiles(Console& console, const ConfigBlock& config, std::string_vi
   throw IoError(log_error, ResolvedPath(log_name) + " and " + ResolvedPath(config.AreasFileName.view()));
 }
 
-// The log's processor, from the log's first bytes (or as VARNEX_LOG_FORMAT forces it). A log
-// that cannot be read here is taken for Sorrel's: opening it later reports why.
+// The areas file's form, from its first lines (as many as the reading of a list looks at),
+// when the log's lines decide nothing: a processor's list names its processor; an AREAS.BBS,
+// or a file that cannot be read, names none.
+std::optional<LogFormat> FormatOfAreasFile(std::string_view name) {
+  constexpr std::size_t kHeadBytes = 256 * 1024;
+  std::string head;
+  try {
+    TextFileReader file(name, LineEnds::kAny);
+    do {
+      head.append(file.ReadLine()).push_back('\n');
+    } while (head.size() < kHeadBytes && !file.AtEnd());
+  } catch (const IoError&) {
+    return std::nullopt;
+  }
+  switch (DetectAreaListForm(head, LogFormat::kSorrel)) {
+    case AreaListForm::kFidoconfig:
+      return LogFormat::kHpt;
+    case AreaListForm::kSquishCfg:
+      return LogFormat::kSquish;
+    case AreaListForm::kCrashMailPrefs:
+      return LogFormat::kCrashMail;
+    case AreaListForm::kAreasBbs:
+      break;
+  }
+  return std::nullopt;
+}
+
+// The log's processor, from the log's lines (or as VARNEX_LOG_FORMAT forces it); when they
+// decide nothing (an empty log just after a rotation, blank lines, NULs), from the form of
+// the areas file, so that such a run still shows the processor's page and list. A log that is
+// not there or cannot be opened here is taken for Sorrel's: opening it later reports why.
 void FindLogFormat(RunState& run) {
   if (run.forced_format) {
     run.format = &FormatOf(*run.forced_format);
@@ -115,10 +144,14 @@ void FindLogFormat(RunState& run) {
   }
   run.format = &kSorrelFormat;
   if (!FileExists(run.log_name)) return;
+  std::optional<LogFormat> found;
   try {
-    run.format = &FormatOf(DetectLogFormat(ReadLogHead(run.log_name)));
+    found = DecideLogFileFormat(run.log_name);
   } catch (const IoError&) {
+    return;
   }
+  if (!found) found = FormatOfAreasFile(Config().AreasFileName.view());
+  run.format = &FormatOf(found.value_or(LogFormat::kSorrel));
 }
 
 // The areas, from the areas file in the form the log's format takes.
