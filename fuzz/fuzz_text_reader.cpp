@@ -2,7 +2,8 @@
 // the first byte: ForEachLine and the ReadLine loop must give the lines the rule written
 // plainly gives. As gzip data, the bytes themselves, the bytes compressed as two members, and
 // those members with a byte changed or cut short, read through the gzip source: what zlib's
-// own one-shot inflate gives, and a failure (EBADMSG) where that finds the data not whole.
+// own one-shot inflate gives (with ISA-L's inflater, of the members that end whole), and a
+// failure (EBADMSG) where that finds the data not whole.
 
 #include <zlib.h>
 
@@ -42,8 +43,10 @@ std::vector<std::string> PlainLines(std::string_view bytes, LineEnds ends) {
 }
 
 // The text of the gzip members of data as zlib's inflate gives it in one go, up to 16 MiB;
-// false when the data is not whole gzip members (or gives more).
-bool Inflated(std::string_view data, std::string& text) {
+// false when the data is not whole gzip members (or gives more). checked: how much of the text
+// is that of members that ended whole (their check values right).
+bool Inflated(std::string_view data, std::string& text, std::size_t& checked) {
+  checked = 0;
   z_stream z{};
   if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK) return false;
   z.next_in = reinterpret_cast<unsigned char*>(const_cast<char*>(data.data()));
@@ -58,6 +61,7 @@ bool Inflated(std::string_view data, std::string& text) {
     text.append(reinterpret_cast<char*>(out), sizeof out - z.avail_out);
     if (result == Z_STREAM_END) {
       in_member = false;
+      checked = text.size();
       inflateReset(&z);
     } else if (result != Z_OK) {
       ok = false;
@@ -83,11 +87,16 @@ std::string Deflated(std::string_view text) {
   return out;
 }
 
-// The gzip source over data, read in pieces of `piece` bytes through buffers of `buffer`.
+// The gzip source over data, read in pieces of `piece` bytes through buffers of `buffer`. With
+// zlib's inflater it gives what zlib's one-shot inflate gives, no more; with ISA-L's, the
+// members that end whole alike, and of a damaged member what ISA-L made of it before it found
+// the damage (another decoder stops at another point of the damaged bytes).
 void CheckGzip(std::string_view data, std::size_t buffer, std::size_t piece) {
   std::string text;
-  const bool whole = Inflated(data, text);
+  std::size_t checked = 0;
+  const bool whole = Inflated(data, text, checked);
   if (text.size() > kMostText) return;  // inflate was not followed to the end
+  const bool zlib = std::string_view(GzipBytes::Inflater()) == "zlib";
   testing::MemoryBytes compressed(data);
   GzipBytes gzip(compressed, buffer, 2);
   std::string got;
@@ -96,9 +105,14 @@ void CheckGzip(std::string_view data, std::size_t buffer, std::size_t piece) {
   do {
     read = gzip.ReadAt(got.size(), bytes.data(), bytes.size());
     got.append(bytes.data(), read.bytes);
-  } while (read.bytes > 0 && got.size() <= text.size());
-  fuzzing::Check(got.size() <= text.size() && text.compare(0, got.size(), got) == 0,
-                 "the gzip source gives what inflate gives, no more");
+  } while (read.bytes > 0 && got.size() <= (zlib ? text.size() : kMostText));
+  if (zlib) {
+    fuzzing::Check(got.size() <= text.size() && text.compare(0, got.size(), got) == 0,
+                   "the gzip source gives what inflate gives, no more");
+  } else {
+    const std::size_t same = std::min(got.size(), checked);
+    fuzzing::Check(got.compare(0, same, text, 0, same) == 0, "the members that end whole given as inflate gives them");
+  }
   if (whole) {
     fuzzing::Check(read.error == 0 && got == text, "whole gzip data read whole");
   } else {

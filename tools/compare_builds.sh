@@ -82,6 +82,7 @@ fi
 
 build() {  # source directory, build directory
   echo "Building $1 in $2"
+  # shellcheck disable=SC2046  # the generator's option is two words, or none
   cmake -S "$1" -B "$2" $(varnex_generator) -DCMAKE_BUILD_TYPE=Release -DVARNEX_TESTS=OFF >"$scratch/cmake.log" 2>&1 || {
     cat "$scratch/cmake.log"
     echo "compare_builds: cmake failed for $1" >&2
@@ -370,8 +371,10 @@ if [ -n "${VARNEX_COMPARE_SAMPLES:-}" ]; then
     [ -f "$log" ] || continue
     stem=$(basename "$log" .log)
     [ -f "$samples/$stem.log" ] && cmp -s "$log" "$samples/$stem.log" && continue
-    list=$(ls "$VARNEX_COMPARE_SAMPLES/$stem".* "$VARNEX_COMPARE_SAMPLES/${stem%-*}".* 2>/dev/null | grep -v '\.log$' | head -n 1)
-    [ -n "$list" ] || list=/dev/null
+    list=/dev/null
+    for candidate in "$VARNEX_COMPARE_SAMPLES/${stem%-*}".* "$VARNEX_COMPARE_SAMPLES/$stem".*; do
+      case "$candidate" in *.log | *'*') ;; *) [ -f "$candidate" ] && list=$candidate ;; esac
+    done
     processor_boards "sample-$stem" proc.log proc.list
   done
 fi

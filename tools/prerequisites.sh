@@ -32,26 +32,29 @@ varnex_jobs() {
   echo "$n"
 }
 
-# Packages that some tests use and that skip themselves without them: Chromium opens the HTML
-# page vxview writes, libpng reads its screenshot, man formats the manual pages,
+# Packages that VARNEX is better with, and that some tests use and skip themselves without:
+# ISA-L (libisal-dev) inflates gzip logs faster than zlib, which is used without it; Chromium
+# opens the HTML page vxview writes, libpng reads its screenshot, man formats the manual pages,
 # systemd-analyze verifies the systemd units of examples/. As root they are installed with
 # apt-get; otherwise, or when the installation fails, the script says so and the build goes
 # on, unless VARNEX_REQUIRE_TEST_TOOLS is set (as continuous integration sets it: there those
-# tests fail without them), and then it stops.
+# tests fail without them, and the gzip source is to be tested with ISA-L), and then it stops.
 varnex_want_packages() {
   wanted=""
+  [ -f /usr/include/isa-l/igzip_lib.h ] || wanted="$wanted libisal-dev"
   command -v chromium >/dev/null 2>&1 || wanted="$wanted chromium"
   [ -f /usr/include/png.h ] || wanted="$wanted libpng-dev"
   command -v man >/dev/null 2>&1 || wanted="$wanted man-db"
   command -v systemd-analyze >/dev/null 2>&1 || wanted="$wanted systemd"
   [ -z "$wanted" ] && return 0
   if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
-    echo "Installing for the browser, manual page and systemd unit tests:$wanted"
+    echo "Installing for faster gzip logs and the browser, manual page and systemd unit tests:$wanted"
     if apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q $wanted; then
       return 0
     fi
   fi
-  echo "The browser, manual page and systemd unit tests skip themselves without:$wanted"
+  echo "Without these, gzip logs are inflated with zlib instead of ISA-L (libisal-dev), and the"
+  echo "browser, manual page and systemd unit tests skip themselves:$wanted"
   echo "Install them with:  sudo apt-get install$wanted"
   if [ -n "${VARNEX_REQUIRE_TEST_TOOLS:-}" ] && [ "${VARNEX_REQUIRE_TEST_TOOLS}" != 0 ]; then
     echo "VARNEX_REQUIRE_TEST_TOOLS is set: those tests would fail."

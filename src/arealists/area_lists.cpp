@@ -1,17 +1,14 @@
+// The forms of the area lists, told from their text in this one place, and the reading of a
+// list by the reader of its form.
+
 #include "arealists/area_lists.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <cstddef>
-#include <functional>
 #include <initializer_list>
 #include <string>
-#include <vector>
 
 #include "arealists/area_list_lines.h"
-#include "files/file_names.h"
-#include "files/io_error.h"
+#include "arealists/list_reading.h"
 #include "files/text_file.h"
 #include "text/text.h"
 
@@ -20,30 +17,44 @@ namespace {
 
 // How the form of a list is told from its text. Each line is looked at by its first word
 // (letter case ignored) after leading blanks and tabs; comment lines begin with "#" or ";"
-// and so name no keyword. The first of these, in this order, that any line shows decides:
+// and so name no keyword. What the lines show decides, the first of these that holds:
 //  1. CrashMail II prefs: AREA, NETMAIL or LOCALAREA followed by a quoted tag, or by a tag, a
 //     node number (CrashMail's AKA) and MSG or JAM (its message base types); or NODE,
 //     AREAFIXINFO, PACKER, GROUPNAME with a quoted word, which only the prefs write so. No
 //     other form quotes its tags or has these words; an AREAS.BBS line "NETMAIL TAG 1:2/3"
 //     (a path of that name) is not taken for one.
-//  2. squish.cfg: "AreasBBS FILE", or an area line with one of Squish's flags after
-//     its path (-0, -$..., -p followed by a digit, in any letter case; "/" may stand for "-"), which fidoconfig
-//     never writes (its options are words such as -b, -pass, -p N).
-//  3. fidoconfig: NetmailArea, an area whose path is "passthrough", an area option of hpt's
-//     (-b, -pass, -dupeCheck, -dupeHistory), or one of the statements that only fidoconfig
-//     has (LinkDefaults, OurAka, EchoAreaDefaults, MsgBaseDir, LogFileDir, RobotsArea,
-//     CommentChar).
-//  4. Lines of EchoArea, LocalArea, BadArea, DupeArea, NetArea or "include FILE", which
+//  2. SBBSecho's areas.ini: a section line "[TAG]" and a key line "sub =", "pass-through ="
+//     or "links =" (":" may stand for "=").
+//  3. fidoconfig: a statement only fidoconfig has, whatever else the file holds: NetmailArea,
+//     an area whose path is "passthrough", LinkDefaults, OurAka, EchoAreaDefaults, MsgBaseDir,
+//     LogFileDir, RobotsArea, CommentChar, FileArea, AreaGroup and other words of fidoconfig
+//     alone, or a line of its language: "set NAME=...", "ifdef NAME", "ifndef NAME", "if" or
+//     "elseif" with a comparison, "else", "endif".
+//  4. squish.cfg: "AreasBBS FILE", "Compress FILE", "Routing FILE", or NetFile, which only
+//     squish.cfg has.
+//  5. Lines of EchoArea, LocalArea, BadArea, DupeArea, NetArea or "include FILE", which
 //     fidoconfig and squish.cfg share (fidoconfig takes NetArea for NetmailArea): the log's
-//     processor decides (a Squish log: squish.cfg, else fidoconfig). Both forms read these
-//     lines alike; they differ in their comments and passthrough marks.
-//  5. Otherwise AREAS.BBS (also an empty file), whose lines begin with a path.
-// "include" and "AreasBBS" count with one word after them only, so that an AREAS.BBS whose
-// first line (free text) begins with such a word stays one.
+//     processor decides (hpt: fidoconfig, Squish: squish.cfg). An area line's options decide
+//     nothing with such a log, for the forms share option names (fidoconfig has -$m N, -p N,
+//     and takes -0 and -$ as it finds them in lists made for Squish); with another log, or
+//     without one, the options that only one form spells so decide (fidoconfig's -b, -pass,
+//     -d, -a, -g, -dupeCheck, or -$m and -p with the value as a word of its own; squish.cfg's
+//     -$m500, -p1:2/3, -f, -s, -x..., flags led by "/"), and with another log fidoconfig is
+//     taken when they do not (or both forms' show).
+//  6. Otherwise AREAS.BBS (also an empty file), whose lines begin with a path or a code.
+// A quoted word is one word, as fidoconfig takes a quoted description. "include", "AreasBBS",
+// "Compress", "Routing", "ifdef" and "ifndef" count with one word after them only, so that an
+// AREAS.BBS whose first line (free text) begins with such a word stays one.
 constexpr std::size_t kDetectionBytes = 256 * 1024;
 
-// Nested includes deeper than this are taken for a loop (as the system takes links).
-constexpr std::size_t kMaxIncludeDepth = 40;
+struct Evidence {
+  bool crashmail = false;
+  bool ini_section = false, ini_key = false;
+  bool fidoconfig = false;  // a statement only fidoconfig has
+  bool squish_cfg = false;  // a statement only squish.cfg has
+  bool shared = false;      // statements both have
+  bool fidoconfig_options = false, squish_options = false;
+};
 
 std::string_view NextWord(std::string_view& rest) { return NextListWord(rest); }
 
@@ -63,158 +74,179 @@ bool IsNodeNumber(std::string_view word) {
   return slash + 1 < word.size();
 }
 
-bool IsSquishFlag(std::string_view word) {
-  if (word.size() < 2 || (word[0] != '-' && word[0] != '/')) return false;
-  return word[1] == '0' || word[1] == '$' || (word.size() > 2 && (word[1] == 'p' || word[1] == 'P') && word[2] >= '0' && word[2] <= '9');
+constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The next word, a quoted run of words (from a word that begins with a quote to one that ends
+// with one) taken as one.
+std::string_view NextQuotedWord(std::string_view& rest) {
+  const std::string_view before = rest;
+  std::string_view word = NextWord(rest);
+  if (word.empty() || word.front() != '"' || (word.size() > 1 && word.back() == '"')) return word;
+  for (std::string_view more = NextWord(rest); !more.empty(); more = NextWord(rest))
+    if (more.back() == '"') break;
+  const std::size_t start = static_cast<std::size_t>(word.data() - before.data());
+  return before.substr(start, before.size() - rest.size() - start);
 }
 
-enum Evidence { kNone, kSharedKeyword, kFidoconfig, kSquishCfg, kCrashMail };
+// An area option that only squish.cfg spells so: its flags joined to their values, or led by
+// "/" (fidoconfig's options are led by "-" only).
+bool IsSquishOnlyFlag(std::string_view word) {
+  if (word.size() < 2) return false;
+  if (word[0] == '/') return true;
+  if (word[0] != '-') return false;
+  const std::string_view flag = word.substr(1);
+  if (flag == "f" || flag == "F" || flag == "s" || flag == "S") return true;
+  if (flag[0] == 'x' || flag[0] == 'X' || flag[0] == '+') return true;
+  const char first = flag[0];
+  if ((first == 'p' || first == 'P' || first == 't' || first == 'T' || first == 'u' || first == 'U' || first == 'i' ||
+       first == 'I') &&
+      flag.size() > 1 && IsDigit(flag[1]))
+    return true;
+  return flag.size() > 2 && flag[0] == '$' && (flag[1] == 'm' || flag[1] == 'M' || flag[1] == 's' || flag[1] == 'S' ||
+                                               flag[1] == 'd' || flag[1] == 'D') &&
+         IsDigit(flag[2]);
+}
 
-Evidence LineEvidence(std::string_view line) {
+// The options after an area's path.
+void OptionEvidence(std::string_view rest, Evidence& evidence) {
+  for (std::string_view word = NextQuotedWord(rest); !word.empty(); word = NextQuotedWord(rest)) {
+    if (word.front() == ';' || word.front() == '#') break;  // a comment
+    if (IsSquishOnlyFlag(word)) {
+      evidence.squish_options = true;
+      continue;
+    }
+    if (word.front() != '-') continue;
+    const std::string_view option = word.substr(1);
+    if (IsOneOf(option, {"B", "PASS", "D", "A", "G", "DUPECHECK", "DUPEHISTORY"})) {
+      evidence.fidoconfig_options = true;
+      if (!EqualsInCapitals(option, "PASS")) NextQuotedWord(rest);  // its value
+    } else if (IsOneOf(option, {"$M", "P"})) {
+      std::string_view after = rest;
+      if (!NextWord(after).empty()) {
+        evidence.fidoconfig_options = true;
+        rest = after;
+      }
+    }
+  }
+}
+
+bool HasComparison(std::string_view text) {
+  for (std::string_view op : {"==", "!=", "=~", "!~"})
+    if (text.find(op) != std::string_view::npos) return true;
+  return false;
+}
+
+void LineEvidence(std::string_view line, Evidence& evidence) {
   std::string_view rest = line;
   const std::string_view keyword = NextWord(rest);
-  if (keyword.empty()) return kNone;
+  if (keyword.empty()) return;
+  const std::string_view after_keyword = rest;
   const std::string_view second = NextWord(rest);
   if (IsOneOf(keyword, {"AREA", "NETMAIL", "LOCALAREA"})) {
-    if (!second.empty() && second.front() == '"') return kCrashMail;
+    if (!second.empty() && second.front() == '"') evidence.crashmail = true;
     std::string_view after = rest;
-    if (IsNodeNumber(NextWord(after)) && IsOneOf(NextWord(after), {"MSG", "JAM"})) return kCrashMail;
+    if (IsNodeNumber(NextWord(after)) && IsOneOf(NextWord(after), {"MSG", "JAM"})) evidence.crashmail = true;
   }
   if (IsOneOf(keyword, {"NODE", "AREAFIXINFO", "PACKER", "GROUPNAME"}) && line.find('"') != std::string_view::npos)
-    return kCrashMail;
+    evidence.crashmail = true;
+  if (evidence.crashmail) return;
+
+  // areas.ini: a section, a key line.
+  if (keyword.front() == '[' && line.find(']') != std::string_view::npos) evidence.ini_section = true;
+  const std::size_t sign = line.find_first_of("=:");
+  if (sign != std::string_view::npos) {
+    std::string_view key = line.substr(0, sign);
+    const std::string_view key_word = NextWord(key);
+    if (NextWord(key).empty() && IsOneOf(key_word, {"SUB", "PASS-THROUGH", "PASSTHROUGH", "LINKS"}))
+      evidence.ini_key = true;
+  }
+
   std::string_view after_second = rest;
   const std::string_view third = NextWord(after_second);
   const bool one_word_after = !second.empty() && (third.empty() || third.front() == ';' || third.front() == '#');
-  if (IsOneOf(keyword, {"AREASBBS"}) && one_word_after) return kSquishCfg;
-  if (IsOneOf(keyword, {"NETMAILAREA", "LINKDEFAULTS", "OURAKA", "ECHOAREADEFAULTS", "MSGBASEDIR",
-                        "LOGFILEDIR", "ROBOTSAREA", "COMMENTCHAR"}))
-    return kFidoconfig;
-  if (IsOneOf(keyword, {"INCLUDE"})) return one_word_after ? kSharedKeyword : kNone;
-  if (!IsOneOf(keyword, {"ECHOAREA", "LOCALAREA", "BADAREA", "DUPEAREA", "NETAREA"})) return kNone;
-  const std::string_view path = NextWord(rest);
-  if (EqualsInCapitals(path, "PASSTHROUGH")) return kFidoconfig;
-  Evidence evidence = kSharedKeyword;
-  for (std::string_view word = NextWord(rest); !word.empty(); word = NextWord(rest)) {
-    if (word.front() == ';' || word.front() == '#') break;  // a comment
-    if (IsSquishFlag(word)) return kSquishCfg;
-    if (IsOneOf(word, {"-B", "-PASS", "-DUPECHECK", "-DUPEHISTORY"})) evidence = kFidoconfig;
+  // fidoconfig's language.
+  if (EqualsInCapitals(keyword, "SET")) {
+    const std::size_t equals = after_keyword.find('=');
+    std::string_view name = after_keyword.substr(0, equals);
+    if (equals != std::string_view::npos && !NextWord(name).empty() && NextWord(name).empty()) evidence.fidoconfig = true;
+    return;
+  }
+  if ((IsOneOf(keyword, {"IFDEF", "IFNDEF"}) && one_word_after) ||
+      (IsOneOf(keyword, {"IF", "ELSEIF", "ELIF"}) && HasComparison(after_keyword)) ||
+      (IsOneOf(keyword, {"ELSE", "ENDIF"}) && second.empty())) {
+    evidence.fidoconfig = true;
+    return;
+  }
+  if (IsOneOf(keyword, {"NETMAILAREA", "LINKDEFAULTS", "OURAKA", "ECHOAREADEFAULTS", "MSGBASEDIR", "LOGFILEDIR",
+                        "ROBOTSAREA", "COMMENTCHAR", "FILEAREA", "AREAGROUP", "PROTINBOUND", "TEMPINBOUND",
+                        "TEMPOUTBOUND", "DUPEHISTORYDIR", "NODELISTDIR", "ECHOMAILFLAVOUR", "LOGLEVELS",
+                        "PUBLICGROUP"})) {
+    evidence.fidoconfig = true;
+    return;
+  }
+  if ((IsOneOf(keyword, {"AREASBBS", "COMPRESS", "ROUTING"}) && one_word_after) || EqualsInCapitals(keyword, "NETFILE")) {
+    evidence.squish_cfg = true;
+    return;
+  }
+  if (EqualsInCapitals(keyword, "INCLUDE")) {
+    if (one_word_after) evidence.shared = true;
+    return;
+  }
+  if (!IsOneOf(keyword, {"ECHOAREA", "LOCALAREA", "BADAREA", "DUPEAREA", "NETAREA"})) return;
+  evidence.shared = true;
+  std::string_view words = rest;
+  const std::string_view path = NextWord(words);
+  if (EqualsInCapitals(path, "PASSTHROUGH")) {
+    evidence.fidoconfig = true;
+    return;
+  }
+  OptionEvidence(words, evidence);
+}
+
+Evidence EvidenceOf(std::string_view head) {
+  Evidence evidence;
+  while (!head.empty() && !evidence.crashmail) {
+    const std::size_t end = head.find_first_of("\r\n");
+    LineEvidence(head.substr(0, end), evidence);
+    head.remove_prefix(end == std::string_view::npos ? head.size() : end + 1);
   }
   return evidence;
 }
 
-// A file as the system knows it, whatever the name that reached it.
-struct FileId {
-  dev_t device = 0;
-  ino_t inode = 0;
-  bool operator==(const FileId&) const = default;
-};
-
-// The name of a file another one names: relative to the naming file's directory.
-std::string Beside(const std::string& naming_file, std::string_view named) {
-  if (!named.empty() && named.front() == '/') return std::string(named);
-  const std::size_t slash = naming_file.rfind('/');
-  if (slash == std::string::npos) return std::string(named);
-  return naming_file.substr(0, slash + 1).append(named);
+// The form the evidence shows; none when only a log could tell fidoconfig from squish.cfg.
+std::optional<AreaListForm> FormOf(const Evidence& evidence, std::optional<LogFormat> log_format) {
+  if (evidence.crashmail) return AreaListForm::kCrashMailPrefs;
+  if (evidence.ini_section && evidence.ini_key) return AreaListForm::kAreasIni;
+  if (evidence.fidoconfig) return AreaListForm::kFidoconfig;
+  if (evidence.squish_cfg) return AreaListForm::kSquishCfg;
+  if (!evidence.shared) return AreaListForm::kAreasBbs;
+  if (log_format == LogFormat::kHpt) return AreaListForm::kFidoconfig;
+  if (log_format == LogFormat::kSquish) return AreaListForm::kSquishCfg;
+  if (evidence.squish_options && !evidence.fidoconfig_options) return AreaListForm::kSquishCfg;
+  if (evidence.fidoconfig_options && !evidence.squish_options) return AreaListForm::kFidoconfig;
+  if (log_format) return AreaListForm::kFidoconfig;
+  return std::nullopt;
 }
 
-class ListReader {
- public:
-  ListReader(AreaListForm form, const std::function<void()>& between_blocks) : between_blocks_(between_blocks) {
-    list_.form = form;
+}  // namespace
+
+std::string_view AreaListFormName(AreaListForm form) {
+  switch (form) {
+    case AreaListForm::kFidoconfig:
+      return "fidoconfig";
+    case AreaListForm::kSquishCfg:
+      return "squish.cfg";
+    case AreaListForm::kCrashMailPrefs:
+      return "prefs";
+    case AreaListForm::kAreasIni:
+      return "areas.ini";
+    case AreaListForm::kAreasBbs:
+      break;
   }
+  return "AREAS.BBS";
+}
 
-  void Read(const std::string& name, AreaListForm form) {
-    TextFileReader file(name, LineEnds::kAny);
-    struct stat st;
-    if (::stat(ResolveName(name).c_str(), &st) != 0) throw IoError(errno, name);
-    const FileId id{st.st_dev, st.st_ino};
-    for (const FileId& open : reading_)
-      if (open == id) throw IoError(ELOOP, name);
-    for (const FileId& done : read_)
-      if (done == id) return;  // a file named a second time adds nothing
-    if (reading_.size() == kMaxIncludeDepth) throw IoError(ELOOP, name);
-    read_.push_back(id);
-    reading_.push_back(id);
-    if (form == AreaListForm::kAreasBbs) file.ReadLine();  // the header line, whatever it holds
-    // fidoconfig goes on with the next line after a line that ends in a blank and a
-    // backslash (the backslash dropped, the blank kept).
-    std::string continued;
-    file.ForEachLine([&](std::string_view line) {
-      if (form == AreaListForm::kFidoconfig && line.size() >= 2 && line.substr(line.size() - 2) == " \\") {
-        continued.append(line.substr(0, line.size() - 1));
-        return;
-      }
-      if (continued.empty()) {
-        Take(name, form, line);
-      } else {
-        Take(name, form, continued.append(line));
-        continued.clear();
-      }
-    }, between_blocks_);
-    if (!continued.empty()) Take(name, form, continued);
-    reading_.pop_back();
-  }
-
-  AreaList Finish() { return std::move(list_); }
-
- private:
-  AreaListLine LineOf(AreaListForm form, std::string_view line) const {
-    switch (form) {
-      case AreaListForm::kFidoconfig:
-        return FidoconfigLine(line, comment_char_);
-      case AreaListForm::kSquishCfg:
-        return SquishCfgLine(line);
-      case AreaListForm::kCrashMailPrefs:
-        return CrashMailPrefsLine(line);
-      case AreaListForm::kAreasBbs:
-        break;
-    }
-    return AreasBbsLine(line);
-  }
-
-  void Take(const std::string& file, AreaListForm form, std::string_view text) {
-    AreaListLine line = LineOf(form, text);
-    switch (line.kind) {
-      case AreaListLine::Kind::kNothing:
-        return;
-      case AreaListLine::Kind::kNetmailArea:
-        AddNetmailTag(line.word);
-        [[fallthrough]];
-      case AreaListLine::Kind::kArea:
-        list_.areas.push_back(AreaDefinition{std::move(line.word), line.passthrough});
-        return;
-      case AreaListLine::Kind::kInclude:
-        Read(Beside(file, line.word), form);
-        return;
-      case AreaListLine::Kind::kAreasBbs:
-        Read(Beside(file, line.word), AreaListForm::kAreasBbs);
-        return;
-      case AreaListLine::Kind::kCommentChar:
-        comment_char_ = line.word.front();
-        return;
-    }
-  }
-
-  void AddNetmailTag(const std::string& tag) {
-    std::vector<std::string>& tags = list_.settings.netmail_tags;
-    if (!named_netmail_) tags.clear();
-    named_netmail_ = true;
-    const std::string capitals = UpperCase(tag);
-    for (const std::string& known : tags)
-      if (UpperCase(known) == capitals) return;
-    tags.push_back(tag);
-  }
-
-  const std::function<void()>& between_blocks_;
-  AreaList list_;
-  std::vector<FileId> reading_;  // the files being read, the outermost first
-  std::vector<FileId> read_;     // every file read so far (or being read)
-  char comment_char_ = '#';      // fidoconfig's, which CommentChar changes for what follows
-  bool named_netmail_ = false;
-};
-
-// The first lines of the file, each ended by an LF, up to kDetectionBytes.
-std::string Head(std::string_view name) {
+std::string ReadAreaListHead(std::string_view name) {
   TextFileReader file(name, LineEnds::kAny);
   std::string head;
   do {
@@ -223,37 +255,37 @@ std::string Head(std::string_view name) {
   return head;
 }
 
-}  // namespace
-
 AreaListForm DetectAreaListForm(std::string_view head, LogFormat log_format) {
-  Evidence found = kNone;
-  while (!head.empty() && found != kCrashMail) {
-    const std::size_t end = head.find_first_of("\r\n");
-    const std::string_view line = head.substr(0, end);
-    head.remove_prefix(end == std::string_view::npos ? head.size() : end + 1);
-    const Evidence evidence = LineEvidence(line);
-    if (evidence > found) found = evidence;
-  }
-  switch (found) {
-    case kCrashMail:
-      return AreaListForm::kCrashMailPrefs;
-    case kSquishCfg:
-      return AreaListForm::kSquishCfg;
-    case kFidoconfig:
-      return AreaListForm::kFidoconfig;
-    case kSharedKeyword:
-      return log_format == LogFormat::kSquish ? AreaListForm::kSquishCfg : AreaListForm::kFidoconfig;
-    case kNone:
-      break;
-  }
-  return AreaListForm::kAreasBbs;
+  return *FormOf(EvidenceOf(head), log_format);
+}
+
+std::optional<AreaListForm> DetectAreaListFormAlone(std::string_view head) {
+  return FormOf(EvidenceOf(head), std::nullopt);
 }
 
 AreaList ReadAreaList(std::string_view name, LogFormat log_format, const std::function<void()>& between_blocks) {
-  const AreaListForm form = DetectAreaListForm(Head(name), log_format);
-  ListReader reader(form, between_blocks);
-  reader.Read(std::string(name), form);
-  return reader.Finish();
+  const AreaListForm form = DetectAreaListForm(ReadAreaListHead(name), log_format);
+  ListBuilder list(form);
+  ListFiles files(between_blocks);
+  const std::string list_name(name);
+  switch (form) {
+    case AreaListForm::kFidoconfig:
+      ReadFidoconfig(list_name, files, list);
+      break;
+    case AreaListForm::kSquishCfg:
+      ReadSquishCfg(list_name, {}, files, list);
+      break;
+    case AreaListForm::kCrashMailPrefs:
+      ReadCrashMailPrefs(list_name, files, list);
+      break;
+    case AreaListForm::kAreasIni:
+      ReadAreasIni(list_name, files, list);
+      break;
+    case AreaListForm::kAreasBbs:
+      ReadAreasBbs(list_name, {}, log_format, files, list);
+      break;
+  }
+  return list.Finish();
 }
 
 }  // namespace varnex

@@ -1,9 +1,12 @@
 #pragma once
 // The area lists of the mail processors other than Sorrel, found by their content: fidoconfig
-// (hpt), squish.cfg, CrashMail II's prefs, and AREAS.BBS. Lines end at LF, CR LF or CR;
-// keywords are compared ignoring letter case; blanks and tabs separate words.
+// (hpt), squish.cfg, CrashMail II's prefs, SBBSecho's areas.ini and AREAS.BBS, each read as
+// its processor reads it (AREAS.BBS in the form of the log's processor). Lines end at LF, CR
+// LF or CR; keywords are compared ignoring letter case.
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,23 +17,40 @@
 
 namespace varnex {
 
-enum class AreaListForm { kAreasBbs, kFidoconfig, kSquishCfg, kCrashMailPrefs };
+enum class AreaListForm : std::uint8_t { kAreasBbs, kFidoconfig, kSquishCfg, kCrashMailPrefs, kAreasIni };
 
+// The form's short name, as the report's areas line gives it: "AREAS.BBS", "fidoconfig",
+// "squish.cfg", "prefs", "areas.ini".
+std::string_view AreaListFormName(AreaListForm form);
 
 struct AreaList {
   AreaListForm form = AreaListForm::kAreasBbs;
   std::vector<AreaDefinition> areas;  // every definition, in file order (included files in place)
   ProcessorSettings settings;         // the netmail tags the list names, else "NETMAIL"
+  // What the reading left out, one line of the run's output each, in the order met: "Left
+  // out of /srv/ftn/config line 12: a `command` is not run".
+  std::vector<std::string> notes;
 };
 
-// The form of a list from its text (its first bytes); the log's processor decides between
-// forms the text leaves open.
+// The first lines of the named file (resolved ignoring letter case), each ended by an LF, up
+// to 256 KiB: the text a list's form is told from. IoError when it cannot be opened or read.
+std::string ReadAreaListHead(std::string_view name);
+
+// The form of a list from its head (ReadAreaListHead); the log's processor decides between
+// fidoconfig and squish.cfg where the text leaves it open.
 AreaListForm DetectAreaListForm(std::string_view head, LogFormat log_format);
 
+// The form of a list from its head alone, for a log whose own lines do not tell its processor:
+// none when the text leaves it open between fidoconfig and squish.cfg (only statements both
+// have, with no option spelled as only one of them spells it). An AREAS.BBS names no
+// processor; the other forms name theirs.
+std::optional<AreaListForm> DetectAreaListFormAlone(std::string_view head);
+
 // Reads the list named (resolved ignoring letter case, as every file name). IoError when it (or
-// a file it includes) cannot be opened or read, or includes itself in a loop (naming that
-// file). between_blocks() is called after each block of a file is read (where a caller looks
-// for a pending Ctrl-Break).
+// a file it includes) cannot be opened or read, or includes itself in a loop; a failure of an
+// included file names it and the file and line that include it ("/etc/ftn/areas (included
+// from /etc/ftn/config line 3)"). between_blocks() is called after each block of a file is
+// read (where a caller looks for a pending Ctrl-Break).
 AreaList ReadAreaList(std::string_view name, LogFormat log_format,
                       const std::function<void()>& between_blocks = [] {});
 
@@ -47,6 +67,7 @@ void ReadSorrelAreasFile(std::string_view name, AreaTable& table,
 struct AreasFile {
   AreaListForm form = AreaListForm::kAreasBbs;
   ProcessorSettings settings;
+  std::vector<std::string> notes;  // lines of the list left out, one line each for the run to show
 };
 
 // The areas file as the log's format takes it: Sorrel's AREAS.BBS into the table's 100 slots

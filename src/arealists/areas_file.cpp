@@ -14,7 +14,7 @@ AreasFile ReadAreas(std::string_view name, const ProcessorFormat& format, AreaTa
   }
   AreaList list = ReadAreaList(name, format.format, between_blocks);
   table.DefineAreas(list.areas);
-  return {list.form, std::move(list.settings)};
+  return {list.form, std::move(list.settings), std::move(list.notes)};
 }
 
 }  // namespace varnex

@@ -22,6 +22,8 @@
 #include "report/scan_messages.h"
 #include "report/window_set.h"
 #include "scan/log_file.h"
+#include "scan/history_files.h"
+#include "scan/history_scan.h"
 #include "scan/log_scan.h"
 #include "screen/colours.h"
 #include "screen/console.h"
@@ -39,6 +41,7 @@ struct RunState {
   const ProcessorFormat* format = &kSorrelFormat;  // the log's, found before the areas file is read
   ProcessorSettings settings;                      // what a processor's area list tells its reader
   RunFigures figures;                              // what the scan found, which the report shows
+  std::vector<std::string> notes;                  // lines of the areas file and logs left out
   // The log of this run: the configured one, or the path "/F" gives as typed. Every step that
   // reads the log takes its name from here; the stored field holds at most 12 characters and
   // never the path of "/F".
@@ -106,27 +109,26 @@ void CheckInputFiles(Console& console, const ConfigBlock& config, std::string_vi
   throw IoError(log_error, ResolvedPath(log_name) + " and " + ResolvedPath(config.AreasFileName.view()));
 }
 
-// The areas file's form, from its first lines (as many as the reading of a list looks at),
-// when the log's lines decide nothing: a processor's list names its processor; an AREAS.BBS,
-// or a file that cannot be read, names none.
+// The processor the areas file's form names, for a log whose lines decide nothing: fidoconfig
+// hpt, squish.cfg Squish, the prefs CrashMail II, areas.ini SBBSecho; a list of only the
+// statements fidoconfig and squish.cfg share is read as fidoconfig, as it is with any log but
+// Squish's. An AREAS.BBS, or a file that cannot be read, names none.
 std::optional<LogFormat> FormatOfAreasFile(std::string_view name) {
-  constexpr std::size_t kHeadBytes = 256 * 1024;
-  std::string head;
+  std::optional<AreaListForm> form;
   try {
-    TextFileReader file(name, LineEnds::kAny);
-    do {
-      head.append(file.ReadLine()).push_back('\n');
-    } while (head.size() < kHeadBytes && !file.AtEnd());
+    form = DetectAreaListFormAlone(ReadAreaListHead(name));
   } catch (const IoError&) {
     return std::nullopt;
   }
-  switch (DetectAreaListForm(head, LogFormat::kSorrel)) {
+  switch (form.value_or(AreaListForm::kFidoconfig)) {
     case AreaListForm::kFidoconfig:
       return LogFormat::kHpt;
     case AreaListForm::kSquishCfg:
       return LogFormat::kSquish;
     case AreaListForm::kCrashMailPrefs:
       return LogFormat::kCrashMail;
+    case AreaListForm::kAreasIni:
+      return LogFormat::kSbbsEcho;
     case AreaListForm::kAreasBbs:
       break;
   }
@@ -134,8 +136,9 @@ std::optional<LogFormat> FormatOfAreasFile(std::string_view name) {
 }
 
 // The log's processor, from the log's lines (or as VARNEX_LOG_FORMAT forces it); when they
-// decide nothing (an empty log just after a rotation, blank lines, NULs), from the form of
-// the areas file, so that such a run still shows the processor's page and list. A log that is
+// decide nothing (an empty log just after a rotation, blank lines, NULs), from those of its
+// newest predecessor that decide (with /R), else from the form of the areas file, so that
+// such a run still shows the processor's page and list. A log that is
 // not there or cannot be opened here is taken for Sorrel's: opening it later reports why.
 void FindLogFormat(RunState& run) {
   if (run.forced_format) {
@@ -147,6 +150,8 @@ void FindLogFormat(RunState& run) {
   std::optional<LogFormat> found;
   try {
     found = DecideLogFileFormat(run.log_name);
+    // A live log just rotated tells nothing: its predecessors do.
+    if (!found && run.options.rotated) found = FormatOfNewestPredecessor(run.log_name);
   } catch (const IoError&) {
     return;
   }
@@ -156,8 +161,9 @@ void FindLogFormat(RunState& run) {
 
 // The areas, from the areas file in the form the log's format takes.
 void ReadAreas(Console& console, const ConfigBlock& config, RunState& run) {
-  run.settings = ReadAreas(config.AreasFileName.view(), *run.format, run.figures.areas, [&console] { console.Poll(); })
-                     .settings;
+  AreasFile file = ReadAreas(config.AreasFileName.view(), *run.format, run.figures.areas, [&console] { console.Poll(); });
+  run.settings = std::move(file.settings);
+  run.notes = std::move(file.notes);
 }
 
 // A log that is not there ends the run with the "Bad path" line on the screen, and with the
@@ -176,6 +182,14 @@ std::unique_ptr<TextFileReader> OpenLog(Console& console, std::string_view log_n
   }
 }
 
+// What was left out of the areas file and of the history, one line each, in the scan's colour.
+void ShowNotes(Console& console, const std::vector<std::string>& notes) {
+  if (notes.empty()) return;
+  console.SetForeground(kScanColour);
+  console.WriteLine();
+  for (const std::string& note : notes) console.WriteLine(note);
+}
+
 void ScanWithProgress(Console& console, WindowSet& windows, TextFileReader& log, RunState& run) {
   ScreenWindow& progress = *windows.progress;
   PrepareReportWindow(progress, " Initializing Log File Statistics ", " Please wait! ");
@@ -189,7 +203,18 @@ void ScanWithProgress(Console& console, WindowSet& windows, TextFileReader& log,
   // The title screen and the progress window are seen before the scan begins, and its last
   // messages before the window goes.
   console.Flush();
-  ScanLog(*run.format, run.settings, log, run.figures, messages);
+  if (run.options.history()) {
+    HistoryFiles history = GatherHistory(run.log_name, run.options.rotated, *run.format);
+    run.notes.insert(run.notes.end(), history.notes.begin(), history.notes.end());
+    ShowNotes(console, run.notes);
+    std::int16_t year = 0, month = 0, day = 0;
+    TodayDate(year, month, day);
+    ScanHistory(*run.format, run.settings, history.files,
+                HistoryRequest{run.options.period_days, CalendarToDay(day, month, year)}, run.figures, messages);
+  } else {
+    ShowNotes(console, run.notes);
+    ScanLog(*run.format, run.settings, log, run.figures, messages);
+  }
   console.Flush();
   console.Poll();
   DestroyWindow(windows.progress);

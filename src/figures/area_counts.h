@@ -42,8 +42,16 @@ class AreaCounts {
     else
       list_->Add(tag, count);
   }
+  // Duplicates counted per area, where a log names them (kListTags only).
+  void AddDuplicates(std::string_view tag, std::int32_t count) {
+    if (list_) list_->AddDuplicates(tag, count);
+  }
   void Append(const AreaCounts& later);
   void Clear();
+  // Slot by slot as ApplyTo numbers them (0-based).
+  std::size_t slot_count() const { return slots_ ? slots_->counts().size() : list_->slot_count(); }
+  std::int32_t CountAt(std::size_t slot) const { return slots_ ? slots_->counts()[slot] : list_->CountAt(slot); }
+  std::int32_t DuplicatesAt(std::size_t slot) const { return slots_ ? 0 : list_->DuplicatesAt(slot); }
   // Adds the counts to the table (and appends the areas the list does not define).
   void ApplyTo(AreaTable& table) const;
 

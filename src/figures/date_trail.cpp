@@ -1,8 +1,6 @@
 #include <cstdio>
 
-#include "figures/run_figures.h"
 #include "figures/session_dates.h"
-#include "text/wrap_add.h"
 
 namespace varnex {
 namespace {
@@ -30,17 +28,6 @@ bool IsDayAfter(const SessionDate& earlier, const SessionDate& later) {
   return month_end && later.month == earlier.month % 12 + 1;
 }
 
-// The years from a session of no year back to the one before it (0, or 1 when its month and
-// day lie after the later one's); a step back of less than a day is the clock's, not a year's:
-// 0, and -1 across the year's end (the one before is then in the year after).
-std::int64_t YearsBack(const SessionDate& before, const SessionDate& later) {
-  const bool clock_step = IsDayAfter(later, before) &&
-                          (before.time == SessionDate::kNoTime || later.time == SessionDate::kNoTime ||
-                           before.time < later.time);
-  if (clock_step) return before.month == 1 && later.month == 12 ? -1 : 0;
-  return MonthDay(before) > MonthDay(later) ? 1 : 0;
-}
-
 std::string DateText(std::int16_t year, const SessionDate& date) {
   char text[16];
   std::snprintf(text, sizeof text, "%02u/%02u/%04d", static_cast<unsigned>(date.month),
@@ -50,8 +37,15 @@ std::string DateText(std::int16_t year, const SessionDate& date) {
 
 }  // namespace
 
+std::int64_t YearsBack(const SessionDate& before, const SessionDate& later) {
+  const bool clock_step = IsDayAfter(later, before) &&
+                          (before.time == SessionDate::kNoTime || later.time == SessionDate::kNoTime ||
+                           before.time < later.time);
+  if (clock_step) return before.month == 1 && later.month == 12 ? -1 : 0;
+  return MonthDay(before) > MonthDay(later) ? 1 : 0;
+}
+
 void DateTrail::Add(const SessionDate& date) {
-  if (date.year != 0 && (date.year < kFirstYear || date.year > kLastYear)) return;
   DateTrail one;
   one.any_ = true;
   one.first_ = one.last_ = date;
@@ -86,57 +80,6 @@ void DateTrail::Resolve(const CalendarDay& today, std::string& first, std::strin
       first_.year != 0 ? first_.year : YearOf(first_, from - descents_);
   first = DateText(first_year, first_);
   last = DateText(last_year, last_);
-}
-
-void LogFigures::LoggedSession(std::string_view date_word) {
-  sessions = WrapAdd(sessions, 1);
-  last_logged = date_word;
-  if (sessions == 1) first_logged = date_word;
-}
-
-bool LogFigures::AppendsExactly(const LogFigures& later) const {
-  const auto more = static_cast<std::uint32_t>(later.sessions);
-  const auto before = static_cast<std::uint32_t>(sessions);
-  return more == 0 || before == 0 || (1u - before) - 1u >= more;
-}
-
-void LogFigures::Append(const LogFigures& later) {
-  if (later.sessions != 0) {
-    if (sessions == 0) first_logged = later.first_logged;
-    last_logged = later.last_logged;
-  }
-  sessions = WrapAdd(sessions, later.sessions);
-  tossed = WrapAdd(tossed, later.tossed);
-  netmail = WrapAdd(netmail, later.netmail);
-  extracted = WrapAdd(extracted, later.extracted);
-  duplicates = WrapAdd(duplicates, later.duplicates);
-  dates.Append(later.dates);
-}
-
-RunTotals ShownTotals(const LogFigures& figures, DateResolution rule, const CalendarDay& today) {
-  RunTotals totals{figures.sessions, figures.tossed, figures.netmail, figures.extracted, figures.duplicates, {}, {}};
-  if (rule == DateResolution::kAsLogged) {
-    totals.first_date = figures.first_logged;
-    totals.last_date = figures.last_logged;
-  } else {
-    std::string first, last;
-    figures.dates.Resolve(today, first, last);
-    totals.first_date = first;
-    totals.last_date = last;
-  }
-  return totals;
-}
-
-LogFigures FiguresFrom(const RunTotals& totals) {
-  LogFigures figures;
-  figures.sessions = totals.sessions;
-  figures.tossed = totals.tossed;
-  figures.netmail = totals.netmail;
-  figures.extracted = totals.extracted;
-  figures.duplicates = totals.duplicates;
-  figures.first_logged = totals.first_date;
-  figures.last_logged = totals.last_date;
-  return figures;
 }
 
 }  // namespace varnex

@@ -111,6 +111,18 @@ void ProcessorAreaTally::Add(std::string_view tag, std::int32_t count) {
   for (const std::uint32_t slot : slots) counts_[slot] = WrapAdd(counts_[slot], count);
 }
 
+void ProcessorAreaTally::AddDuplicates(std::string_view tag, std::int32_t count) {
+  const AreaKey key(tag);
+  const std::span<const std::uint32_t> slots = index_->Find(key);
+  if (slots.empty()) {
+    const std::uint32_t found = new_index_.Find(key);
+    if (found != AreaKeyTable::kNone) new_areas_[found].duplicates = WrapAdd(new_areas_[found].duplicates, count);
+    return;
+  }
+  if (duplicates_.empty()) duplicates_.assign(counts_.size(), 0);
+  for (const std::uint32_t slot : slots) duplicates_[slot] = WrapAdd(duplicates_[slot], count);
+}
+
 void ProcessorAreaTally::AddNew(const AreaKey& key, std::string_view spelling, std::int32_t count, bool makes_area) {
   const std::uint32_t found = new_index_.Find(key);
   if (found != AreaKeyTable::kNone) {
@@ -125,12 +137,21 @@ void ProcessorAreaTally::AddNew(const AreaKey& key, std::string_view spelling, s
 
 void ProcessorAreaTally::Append(const ProcessorAreaTally& later) {
   for (std::size_t i = 0; i < counts_.size(); ++i) counts_[i] = WrapAdd(counts_[i], later.counts_[i]);
+  if (!later.duplicates_.empty()) {
+    if (duplicates_.empty()) duplicates_.assign(counts_.size(), 0);
+    for (std::size_t i = 0; i < duplicates_.size(); ++i) duplicates_[i] = WrapAdd(duplicates_[i], later.duplicates_[i]);
+  }
   // later's areas were made there by a count other than 0, whatever their sum is now.
-  for (const NewArea& area : later.new_areas_) AddNew(AreaKey(area.spelling), area.spelling, area.tossed, true);
+  for (const NewArea& area : later.new_areas_) {
+    AddNew(AreaKey(area.spelling), area.spelling, area.tossed, true);
+    NewArea& joined = new_areas_[new_index_.Find(AreaKey(area.spelling))];
+    joined.duplicates = WrapAdd(joined.duplicates, area.duplicates);
+  }
 }
 
 void ProcessorAreaTally::Clear() {
   std::fill(counts_.begin(), counts_.end(), 0);
+  duplicates_.clear();
   new_areas_.clear();
   new_index_.Clear();
 }

@@ -94,21 +94,35 @@ class ProcessorAreaTally {
  public:
   explicit ProcessorAreaTally(const ProcessorAreaIndex& index) : index_(&index), counts_(index.slots()) {}
   void Add(std::string_view tag, std::int32_t count);
+  // Duplicates in the area of this tag: an area of the list, or one a count already made (a
+  // tag of neither adds nothing here).
+  void AddDuplicates(std::string_view tag, std::int32_t count);
   void Append(const ProcessorAreaTally& later);
   void Clear();
   // Adds the counts to the table's slots and appends the areas the list does not define.
   void ApplyTo(AreaTable& table) const;
+  // Slot by slot as ApplyTo numbers them (0-based): the list's, then the new areas.
+  std::size_t slot_count() const { return counts_.size() + new_areas_.size(); }
+  std::int32_t CountAt(std::size_t slot) const {
+    return slot < counts_.size() ? counts_[slot] : new_areas_[slot - counts_.size()].tossed;
+  }
+  std::int32_t DuplicatesAt(std::size_t slot) const {
+    if (slot >= counts_.size()) return new_areas_[slot - counts_.size()].duplicates;
+    return slot < duplicates_.size() ? duplicates_[slot] : 0;
+  }
 
  private:
   struct NewArea {
     std::string spelling;  // of the first line that added a count other than 0
     std::int32_t tossed = 0;
+    std::int32_t duplicates = 0;
   };
   // An area made only when makes_area (a count other than 0 comes first to it).
   void AddNew(const AreaKey& key, std::string_view spelling, std::int32_t count, bool makes_area);
 
   const ProcessorAreaIndex* index_;
   std::vector<std::int32_t> counts_;  // per slot of the table
+  std::vector<std::int32_t> duplicates_;  // per slot of the table, once a duplicate is added
   std::vector<NewArea> new_areas_;
   AreaKeyTable new_index_;
 };

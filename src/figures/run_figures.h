@@ -5,10 +5,13 @@
 // file, the batch text) only reads it.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "figures/area_table.h"
+#include "figures/history.h"
+#include "figures/session_calendar.h"
 #include "figures/session_dates.h"
 #include "text/bounded_text.h"
 
@@ -20,16 +23,21 @@ enum class DateResolution : std::uint8_t {
   kCalendar,  // the sessions' dates placed in the calendar (DateTrail), as mm/dd/yyyy
 };
 
-// The figures of a log or of a stretch of it. Counts add in 32-bit wrap-around arithmetic;
-// stretches join end to end (Append), so parts of a log scanned apart give what the whole log
-// gives.
-struct LogFigures {
+// The counts of a log (or of a stretch of it), in 32-bit wrap-around arithmetic.
+struct FigureCounts {
   std::int32_t sessions = 0;
   std::int32_t tossed = 0;  // the messages processed
   std::int32_t netmail = 0;
   std::int32_t extracted = 0;
   std::int32_t duplicates = 0;
+};
+
+// The figures of a log or of a stretch of it. Counts add in 32-bit wrap-around arithmetic;
+// stretches join end to end (Append), so parts of a log scanned apart give what the whole log
+// gives.
+struct LogFigures : FigureCounts {
   DateTrail dates;  // the sessions' dates, for DateResolution::kCalendar
+  SessionCalendar calendar;  // every session's date in order, when the scan keeps them (the history)
   // The date words as logged, for DateResolution::kAsLogged: the first is the one of the
   // session that made the count 1, the latest the one of the latest session.
   Text255 first_logged, last_logged;
@@ -45,12 +53,7 @@ struct LogFigures {
 };
 
 // The totals as the report shows them.
-struct RunTotals {
-  std::int32_t sessions = 0;
-  std::int32_t tossed = 0;  // the messages processed
-  std::int32_t netmail = 0;
-  std::int32_t extracted = 0;
-  std::int32_t duplicates = 0;
+struct RunTotals : FigureCounts {
   Text255 first_date;  // mm/dd/yyyy of the first session, as resolved
   Text255 last_date;   // and of the latest session
 };
@@ -76,6 +79,7 @@ struct RunFigures {
   FiguresSource source;
   RunTotals totals;
   AreaTable areas;
+  std::optional<History> history;  // when the run reads the history (/R, /L, /J)
 };
 
 }  // namespace varnex

@@ -4,7 +4,12 @@
 // read one after the other, as `gzip -dc` reads them. The bytes can only be read in order, from
 // the first on: Size() gives none, and a ReadAt at an offset before the one that follows on
 // begins the decompression again (Restart), one after it decompresses and drops the bytes
-// between. Memory stays the same whatever the file's size: a few buffers and zlib's state.
+// between. Memory stays the same whatever the file's size: a few buffers and the inflater's
+// state.
+//
+// The inflater is ISA-L's where the build found it (this source gives a log's text more than
+// twice as fast with it as with zlib's), otherwise zlib's; whole data gives the same bytes with
+// either, and damaged or cut data the same failure.
 //
 // Decompression runs ahead of the reader on a thread of its own, which fills a small ring of
 // buffers while the reader goes through the previous ones (when no thread can be started, the
@@ -14,7 +19,9 @@
 // no other, a file that is no gzip at all) and a file cut short (also an empty one) fail a read
 // with EBADMSG ("bad message": the file was read, what it holds is not whole gzip data), so
 // that it is never mistaken for a failure of the disk; a read of the compressed file that
-// fails gives that read's own error number. The bytes before the failure are all given first.
+// fails gives that read's own error number. The bytes before the failure are all given first:
+// those of the members before a damaged one as they are, and of the damaged one what the
+// inflater made of it before it found the damage (zlib and ISA-L stop at different points).
 
 #include <condition_variable>
 #include <cstddef>
@@ -50,6 +57,9 @@ class GzipBytes final : public ByteSource {
   // Back to the first byte: the decompression begins again from the compressed file's start.
   void Restart();
 
+  // The library that inflates, as the build chose it: "ISA-L" where it was found, else "zlib".
+  static const char* Inflater();
+
  private:
   struct Buffer {
     std::unique_ptr<char[]> bytes;
@@ -57,7 +67,7 @@ class GzipBytes final : public ByteSource {
     bool last = false;  // nothing follows it: the end of the data, or the failure in `error`
     int error = 0;
   };
-  class Inflater;
+  class Members;
 
   // Copies (or, into null, drops) up to size bytes from where the reading stands.
   ByteRead Take(char* into, std::size_t size);
@@ -66,7 +76,7 @@ class GzipBytes final : public ByteSource {
   void Decompress();  // the thread's work
 
   const std::size_t buffer_size_;
-  std::unique_ptr<Inflater> inflater_;
+  std::unique_ptr<Members> inflation_;
   std::vector<Buffer> ring_;
   std::uint64_t position_ = 0;  // the offset of the next byte handed out
   std::size_t taken_ = 0;       // of ring_[head_]'s bytes, those handed out

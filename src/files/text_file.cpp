@@ -74,6 +74,9 @@ void TextFileReader::Restart() {
 
 void TextFileReader::EndAtCode26(bool ends) {
   ends_at_code_26_ = ends;
+  // The end came at a code 26 that is a character now: the bytes go on from it (where the
+  // block's offset stands; the next look reads from there).
+  if (!ends && met_end_mark_) finished_ = met_end_mark_ = false;
   if (finished_) return;
   const void* eof = ends && pos_ < end_ ? std::memchr(block_.data() + pos_, kEof, end_ - pos_) : nullptr;
   stop_ = eof ? static_cast<std::size_t>(static_cast<const char*>(eof) - block_.data()) : end_;

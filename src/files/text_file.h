@@ -143,7 +143,8 @@ class TextFileReader {
   bool MetEndMark() const { return met_end_mark_; }
   // Whether a code 26 ends the bytes (the DOS text files', and so every reader's unless told)
   // or is a character of its line like any other. It holds from where the reader stands on,
-  // also for the block read already, and across Restart.
+  // also for the block read already (a reader that stopped at a code 26 goes on from it), and
+  // across Restart.
   void EndAtCode26(bool ends);
   bool ends_at_code_26() const { return ends_at_code_26_; }
   // Back to the source's first byte, as a new reader would stand (the block is kept for reuse);

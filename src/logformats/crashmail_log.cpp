@@ -15,6 +15,7 @@
 
 #include "logformats/processor_lines.h"
 #include "logformats/processor_words.h"
+#include "logformats/plain_count.h"
 
 namespace varnex {
 namespace {
@@ -110,9 +111,11 @@ class CrashMailLines final : public ProcessorLines {
  private:
   // "T -- N messages" or "T -- N messages (D dupes)".
   void AreaLine(std::string_view rest, ProcessorOutput& out) const {
+    std::string_view dupes;  // D of "(D dupes)": the area's share of the run's duplicates
     if (rest.ends_with(" dupes)")) {
       const std::size_t open = rest.rfind(" (");
       if (open == std::string_view::npos) return;
+      dupes = rest.substr(open + 2, rest.size() - open - 2 - 7);
       rest = rest.substr(0, open);
     }
     if (!rest.ends_with(" messages")) return;
@@ -128,6 +131,8 @@ class CrashMailLines final : public ProcessorLines {
       out.AddArea(tag, *n);
       if (settings_.IsNetmailTag(tag)) out.AddNetmail(*n);
     }
+    std::int32_t d = 0;
+    if (!dupes.empty() && ReadPlainCount(dupes, d)) out.AddAreaDuplicates(tag, d);
   }
 
   // "N messages exported", "1 message exported", "No messages exported".
@@ -158,6 +163,8 @@ const ProcessorFormat kCrashMailFormat{.format = LogFormat::kCrashMail,
                                        .reads_processor_lists = true,
                                        .strong_marker = CrashMailStart,
                                        .line_pattern = CrashMailLine,
-                                       .make_reader = MakeCrashMailReader};
+                                       .make_reader = MakeCrashMailReader,
+                                       .markers_close_runs = false,
+                                       .names_area_duplicates = true};
 
 }  // namespace varnex

@@ -173,6 +173,8 @@ const ProcessorFormat kHptFormat{.format = LogFormat::kHpt,
                                  .reads_processor_lists = true,
                                  .strong_marker = HptHeader,
                                  .line_pattern = HptLine,
-                                 .make_reader = MakeHptReader};
+                                 .make_reader = MakeHptReader,
+                                 .markers_close_runs = false,
+                                 .names_area_duplicates = false};
 
 }  // namespace varnex

@@ -144,4 +144,20 @@ std::optional<LogFormat> DecideLogFormat(std::string_view text) {
 
 LogFormat DetectLogFormat(std::string_view text) { return DecideLogFormat(text).value_or(LogFormat::kSorrel); }
 
+std::optional<LogFormat> StrongMarkerFormat(std::string_view head) {
+  head = head.substr(0, std::min(head.size(), kDetectionBytes));
+  std::size_t pos = 0;
+  while (pos < head.size()) {
+    std::size_t end = pos;
+    while (end < head.size() && head[end] != '\r' && head[end] != '\n') ++end;
+    const std::string_view line = head.substr(pos, std::min(end - pos, kMaxText));
+    pos = end + 1;
+    if (line.empty()) continue;
+    if (IsSorrelStart(line)) return LogFormat::kSorrel;
+    for (const ProcessorFormat* format : ProcessorFormats())
+      if (format->strong_marker(line)) return format->format;
+  }
+  return std::nullopt;
+}
+
 }  // namespace varnex

@@ -91,4 +91,8 @@ std::optional<LogFormat> DecideLogFormat(std::string_view text);
 // The same, and Sorrel when the lines decide nothing.
 LogFormat DetectLogFormat(std::string_view text);
 
+// The format of the first line of head that is a strong marker (a Sorrel START TIME line
+// among them): the processor that plainly wrote the log; none when no line is one.
+std::optional<LogFormat> StrongMarkerFormat(std::string_view head);
+
 }  // namespace varnex

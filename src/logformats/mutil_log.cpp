@@ -291,6 +291,8 @@ const ProcessorFormat kMutilFormat{.format = LogFormat::kMutil,
                                    .reads_processor_lists = true,
                                    .strong_marker = MutilStrongMarker,
                                    .line_pattern = MutilLinePattern,
-                                   .make_reader = MakeMutilReader};
+                                   .make_reader = MakeMutilReader,
+                                   .markers_close_runs = false,
+                                   .names_area_duplicates = false};
 
 }  // namespace varnex

@@ -5,6 +5,7 @@
 
 #include "logformats/log_detection.h"
 #include "logformats/processor_lines.h"
+#include "text/dates.h"
 
 namespace varnex {
 namespace {
@@ -23,6 +24,14 @@ class DiscardingOutput final : public ProcessorOutput {
 };
 
 }  // namespace
+
+std::optional<SessionDate> LoggedDate(std::string_view word) {
+  if (word.size() != 10 || word[2] != '/' || word[5] != '/') return std::nullopt;
+  const DayNumber day = DateTextToDay("mm/dd/yyyy", word);
+  std::int16_t d = 0, m = 0, y = 0;
+  if (day < 0 || !DayToCalendar(day, d, m, y)) return std::nullopt;
+  return SessionDate{y, static_cast<std::uint8_t>(m), static_cast<std::uint8_t>(d)};
+}
 
 std::span<const ProcessorFormat* const> ProcessorFormats() { return kProcessorFormats; }
 

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -25,18 +26,34 @@
 
 namespace varnex {
 
+// A date word as Sorrel logs it, mm/dd/yyyy; none for any other word.
+std::optional<SessionDate> LoggedDate(std::string_view word);
+
 // Where a reader's figures go.
 class ProcessorOutput {
  public:
   virtual ~ProcessorOutput() = default;
   LogFigures totals;
-  // A session marker: sessions grows by one and the date (when the line gave one) joins the trail.
+  // Whether the sessions' dates are kept in order (the calendar of the run's history).
+  bool keeps_calendar = false;
+  // A session marker: sessions grows by one and the date (when the line gave one, of a year
+  // that may date a session) joins the trail.
   void Session(const SessionDate* date) {
     totals.sessions = WrapAdd(totals.sessions, 1);
+    if (date != nullptr && !MayDateASession(*date)) date = nullptr;
     if (date != nullptr) totals.dates.Add(*date);
+    if (keeps_calendar) [[unlikely]] totals.calendar.Add(date);
+    SessionMarked();
   }
-  // A session marker whose date is the word as the log wrote it.
-  void LoggedSession(std::string_view date_word) { totals.LoggedSession(date_word); }
+  // A session marker whose date is the word as the log wrote it (mm/dd/yyyy).
+  void LoggedSession(std::string_view date_word) {
+    totals.LoggedSession(date_word);
+    if (keeps_calendar) [[unlikely]] {
+      const std::optional<SessionDate> date = LoggedDate(date_word);
+      totals.calendar.Add(date ? &*date : nullptr);
+    }
+    SessionMarked();
+  }
   void AddTossed(std::int32_t n) { totals.tossed = WrapAdd(totals.tossed, n); }
   void AddNetmail(std::int32_t n) { totals.netmail = WrapAdd(totals.netmail, n); }
   void AddExtracted(std::int32_t n) { totals.extracted = WrapAdd(totals.extracted, n); }
@@ -44,6 +61,11 @@ class ProcessorOutput {
   // Messages that went into the area of this tag, as the log spells it (cut to 30 characters
   // by the area counts, compared ignoring letter case).
   virtual void AddArea(std::string_view tag, std::int32_t count) = 0;
+  // After a session marker's figures: where an output that places figures in time hears of it.
+  virtual void SessionMarked() {}
+  // Duplicates of the area of this tag, where the log names them per area (they count in
+  // AddDuplicates too); the run's history shows them.
+  virtual void AddAreaDuplicates(std::string_view /*tag*/, std::int32_t /*count*/) {}
   // A count that is no number, as the word stands in the line: the "ERROR!" line. The figure
   // line that holds it adds nothing.
   virtual void MalformedCount(std::string_view word) = 0;
@@ -115,6 +137,10 @@ struct ProcessorFormat {
   // The shape of this processor's ordinary lines (its time stamp).
   bool (*line_pattern)(std::string_view line);
   std::unique_ptr<ProcessorLines> (*make_reader)(const ProcessorSettings& settings);
+  // Whether a session marker closes the run of figure lines before it (SBBSecho's exit line)
+  // rather than opening the run after it; the run's figures belong to the marker's session.
+  bool markers_close_runs;
+  bool names_area_duplicates;  // the log names duplicates per area (AddAreaDuplicates)
 };
 
 // Each processor's file defines its format.

@@ -173,8 +173,12 @@ class SbbsEchoLines final : public ProcessorLines {
     if (word_is("Duplicate")) {
       const Split count = FirstWord(after);
       const Split detected = FirstWord(count.rest);
-      if (detected.word != "detected" || FirstWord(detected.rest).word != "in") return false;
-      if (const auto n = ReadCount(count.word, out)) out.AddDuplicates(*n);
+      const Split in = FirstWord(detected.rest);
+      if (detected.word != "detected" || in.word != "in") return false;
+      if (const auto n = ReadCount(count.word, out)) {
+        out.AddDuplicates(*n);
+        out.AddAreaDuplicates(FirstWord(in.rest).word, *n);
+      }
       return true;
     }
     return false;
@@ -212,6 +216,8 @@ const ProcessorFormat kSbbsEchoFormat{.format = LogFormat::kSbbsEcho,
                                       .reads_processor_lists = true,
                                       .strong_marker = SbbsEchoExit,
                                       .line_pattern = SbbsEchoLine,
-                                      .make_reader = MakeSbbsEchoReader};
+                                      .make_reader = MakeSbbsEchoReader,
+                                      .markers_close_runs = true,
+                                      .names_area_duplicates = true};
 
 }  // namespace varnex

@@ -234,6 +234,8 @@ const ProcessorFormat kSorrelFormat{.format = LogFormat::kSorrel,
                                     .reads_processor_lists = false,
                                     .strong_marker = SorrelStartTime,
                                     .line_pattern = NoPattern,
-                                    .make_reader = MakeSorrelReader};
+                                    .make_reader = MakeSorrelReader,
+                                    .markers_close_runs = false,
+                                    .names_area_duplicates = false};
 
 }  // namespace varnex

@@ -204,7 +204,10 @@ class SquishLines final : public ProcessorLines {
       out.AddArea(tag, count);
       if (settings_.IsNetmailTag(tag)) out.AddNetmail(count);
     }
-    if (has_dupe && Count(dupe, out, count)) out.AddDuplicates(count);
+    if (has_dupe && Count(dupe, out, count)) {
+      out.AddDuplicates(count);
+      out.AddAreaDuplicates(tag, count);
+    }
   }
 
   ProcessorSettings settings_;
@@ -239,6 +242,8 @@ const ProcessorFormat kSquishFormat{.format = LogFormat::kSquish,
                                     .reads_processor_lists = true,
                                     .strong_marker = SquishStrongMarker,
                                     .line_pattern = HasSquishStamp,
-                                    .make_reader = MakeSquishReader};
+                                    .make_reader = MakeSquishReader,
+                                    .markers_close_runs = false,
+                                    .names_area_duplicates = true};
 
 }  // namespace varnex

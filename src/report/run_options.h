@@ -1,6 +1,9 @@
 #pragma once
 // The switches of one run, set from the command line and never stored.
 
+#include <cstdint>
+#include <optional>
+
 namespace varnex {
 
 struct RunOptions {
@@ -9,6 +12,12 @@ struct RunOptions {
   bool conference_only = false;   // "/A": the activity summary is skipped
   bool view_after = false;        // "/D": the viewer shows the display file after the run
   bool hide_passthrough = false;  // "/P": passthrough areas are left out of the listing
+  bool rotated = false;           // "/R": the log and its rotated predecessors, read as one
+  std::optional<std::int32_t> period_days;  // "/Ln": the last n days
+  bool json = false;              // "/J": the figures as JSON beside the display file
+
+  // The run reads the history: its days, its areas over time.
+  bool history() const { return rotated || period_days.has_value() || json; }
 };
 
 }  // namespace varnex

@@ -10,6 +10,21 @@ std::unique_ptr<TextFileReader> OpenLogFile(std::string_view name, LineEnds ends
   return std::make_unique<TextFileReader>(name, ends, Gzip::kDecompress);
 }
 
+std::string ReadLogHead(std::string_view name) {
+  TextFileReader reader(name, LineEnds::kCr, Gzip::kDecompress);
+  ByteSource& source = reader.source();
+  std::string head(kDetectionBytes, '\0');
+  std::size_t got = 0;
+  while (got < head.size()) {
+    const ByteRead read = source.ReadAt(got, head.data() + got, head.size() - got);
+    if (read.error != 0) break;  // the head as far as it could be read: the scan reports the failure
+    if (read.bytes == 0) break;
+    got += read.bytes;
+  }
+  head.resize(got);
+  return head;
+}
+
 std::optional<LogFormat> DecideLogFileFormat(std::string_view name) {
   TextFileReader reader(name, LineEnds::kCr, Gzip::kDecompress);
   ByteSource& source = reader.source();

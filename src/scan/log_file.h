@@ -15,6 +15,9 @@ namespace varnex {
 // Opens the log; IoError when it cannot be opened. Damaged compressed data is a read failure.
 std::unique_ptr<TextFileReader> OpenLogFile(std::string_view name, LineEnds ends);
 
+// The first kDetectionBytes of the log's text (fewer when it is shorter); IoError on failure.
+std::string ReadLogHead(std::string_view name);
+
 // The format the log's lines decide (LogFormatDetector over its text, read only as far as it
 // takes); none when they decide nothing. IoError when the log cannot be opened; a read failure
 // ends what is read, for the scan to report.

@@ -141,14 +141,16 @@ struct Fold {
 };
 
 void ScanChunk(TextFileReader& reader, ChunkSummary& c, std::uint64_t from, const ProcessorLines& prototype,
-               std::span<const std::unique_ptr<ProcessorLines>> lead_states,
+               std::span<const std::unique_ptr<ProcessorLines>> lead_states, bool keep_calendar,
                const std::function<void()>& between_blocks) {
   if (reader.AtEnd()) return;  // no lines: the fold's reading finds what the bytes hold
   TallyOutput out(c.areas, c.messages);
+  out.keeps_calendar = keep_calendar;
   std::vector<std::unique_ptr<TallyOutput>> lead_outs;
   std::vector<ProcessorLines::LeadReader> leads;
   for (std::size_t i = 0; i < c.leads.size(); ++i) {
     lead_outs.push_back(std::make_unique<TallyOutput>(c.leads[i].areas, c.leads[i].messages));
+    lead_outs.back()->keeps_calendar = keep_calendar;
     leads.push_back({lead_states[i]->Clone(), lead_outs.back().get()});
   }
   c.reader = prototype.ReadChunk(reader, from, out, leads, c.lead_end, between_blocks);
@@ -173,28 +175,26 @@ const LeadReading* LeadFrom(const ChunkSummary& c, std::span<const std::unique_p
   return nullptr;
 }
 
-void ScanInChunks(const ScanPlan& plan, TextFileReader& log, const AreaMatch& match, Fold& fold) {
+// True when a code 26 ended the log in it.
+bool ScanInChunks(const ScanPlan& plan, TextFileReader& log, const AreaMatch& match, Fold& fold) {
   const std::uint64_t begin = log.LineOffset();
   const std::optional<std::uint64_t> size = log.source().Size();
-  if (!size || *size <= begin) {
-    fold.Read(log);
-    return;
-  }
+  if (!size || *size <= begin) return fold.Read(log);
   // The threads' readers begin from this one (the fold's reader changes as it goes).
   const std::unique_ptr<ProcessorLines> start = fold.reader->Fresh();
   const ProcessorLines& prototype = *start;
   const std::vector<std::unique_ptr<ProcessorLines>> lead_states = prototype.LeadStates();
-  const auto scan_chunk = [&prototype, &lead_states](TextFileReader& reader, ChunkSummary& summary, std::uint64_t,
-                                                     std::uint64_t from, const auto& give_up) {
-    ScanChunk(reader, summary, from, prototype, lead_states, give_up);
+  const bool keep_calendar = fold.out.keeps_calendar;
+  const auto scan_chunk = [&prototype, &lead_states, keep_calendar](TextFileReader& reader, ChunkSummary& summary,
+                                                                    std::uint64_t, std::uint64_t from,
+                                                                    const auto& give_up) {
+    ScanChunk(reader, summary, from, prototype, lead_states, keep_calendar, give_up);
   };
   const bool any_end = log.line_ends() == LineEnds::kAny;
   ChunkScan<ChunkSummary, decltype(scan_chunk)> scan(plan, log, begin, *size, any_end,
                                                      [&] { return ChunkSummary(match, lead_states.size()); }, scan_chunk);
-  if (!scan.started()) {
-    fold.Read(log);
-    return;
-  }
+  if (!scan.started()) return fold.Read(log);
+  bool ended = false;
   ByteRange range(log.source());
   TextFileReader part(range, log.name(), plan.block_size, log.line_ends());
   part.EndAtCode26(log.ends_at_code_26());
@@ -203,7 +203,6 @@ void ScanInChunks(const ScanPlan& plan, TextFileReader& log, const AreaMatch& ma
     const ChunkSummary& c = scan.SummaryOf(i, between_blocks);
     std::uint64_t from, to;
     scan.Bounds(i, from, to, between_blocks);
-    bool ended;
     const LeadReading* lead = LeadFrom(c, lead_states, *fold.reader);
     if (lead != nullptr && fold.out.totals.AppendsExactly(lead->totals)) {
       // The lead as the chunk read it from the fold's state, then the rest as below.
@@ -222,29 +221,60 @@ void ScanInChunks(const ScanPlan& plan, TextFileReader& log, const AreaMatch& ma
     if (ended) break;
   }
   log.SkipToEnd();
+  return ended;
 }
 
 }  // namespace
 
-void ScanLogWith(const ScanPlan& plan, const ProcessorFormat& format, const ProcessorSettings& settings,
-                 TextFileReader& log, RunTotals& totals, AreaTable& areas, ScanSink& sink) {
-  const AreaMatch match(format.area_matching, areas);
-  Fold fold(format, settings, match, sink);
-  fold.out.totals = FiguresFrom(totals);
+struct LogScan::State {
+  State(const ProcessorFormat& format, const ProcessorSettings& settings, AreaTable& table, ScanSink& sink)
+      : format(format), areas(table), match(format.area_matching, table), fold(format, settings, match, sink) {}
+  const ProcessorFormat& format;
+  AreaTable& areas;
+  const AreaMatch match;
+  Fold fold;
+  bool started = false, ended = false;
+};
+
+LogScan::LogScan(const ProcessorFormat& format, const ProcessorSettings& settings, AreaTable& areas, ScanSink& sink,
+                 const RunTotals& start, bool keep_calendar)
+    : state_(std::make_unique<State>(format, settings, areas, sink)) {
+  state_->fold.out.totals = FiguresFrom(start);
+  state_->fold.out.keeps_calendar = keep_calendar;
+}
+
+LogScan::~LogScan() = default;
+
+bool LogScan::Read(const ScanPlan& plan, TextFileReader& log) {
+  State& s = *state_;
+  if (s.ended) return false;
   // A code 26 ends the log only where the format says so (Sorrel's); in the others' it is
   // text, perhaps of a subject someone wrote, and the figures after it count.
-  log.EndAtCode26(format.ends_at_code_26);
+  log.EndAtCode26(s.format.ends_at_code_26);
   const bool empty = log.AtEnd();  // reads the first block: a failure comes before ScanStarts
-  sink.ScanStarts();
-  if (plan.threads > 0 && !empty)
-    ScanInChunks(plan, log, match, fold);
-  else
-    fold.Read(log);
+  if (!s.started) {
+    s.fold.sink.ScanStarts();
+    s.started = true;
+  }
+  s.ended = plan.threads > 0 && !empty ? ScanInChunks(plan, log, s.match, s.fold) : s.fold.Read(log);
+  return !s.ended;
+}
+
+void LogScan::Finish(RunTotals& totals, SessionCalendar* calendar) {
+  State& s = *state_;
   std::int16_t year = 0, month = 0, day = 0;
   TodayDate(year, month, day);
-  totals = ShownTotals(fold.out.totals, format.dates,
+  totals = ShownTotals(s.fold.out.totals, s.format.dates,
                        CalendarDay{year, static_cast<std::uint8_t>(month), static_cast<std::uint8_t>(day)});
-  fold.areas.ApplyTo(areas);
+  s.fold.areas.ApplyTo(s.areas);
+  if (calendar != nullptr) *calendar = std::move(s.fold.out.totals.calendar);
+}
+
+void ScanLogWith(const ScanPlan& plan, const ProcessorFormat& format, const ProcessorSettings& settings,
+                 TextFileReader& log, RunTotals& totals, AreaTable& areas, ScanSink& sink) {
+  LogScan scan(format, settings, areas, sink, totals);
+  scan.Read(plan, log);
+  scan.Finish(totals);
 }
 
 ScanPlan PlanScan(std::uint64_t bytes) {

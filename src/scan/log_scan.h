@@ -4,9 +4,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "figures/area_table.h"
 #include "figures/run_figures.h"
+#include "figures/session_calendar.h"
 #include "files/text_file.h"
 #include "logformats/processor_lines.h"
 #include "logformats/scan_sink.h"
@@ -45,6 +47,29 @@ ScanPlan PlanScanOf(TextFileReader& log);
 // the scan began.
 void ScanLogWith(const ScanPlan& plan, const ProcessorFormat& format, const ProcessorSettings& settings,
                  TextFileReader& log, RunTotals& totals, AreaTable& areas, ScanSink& sink);
+
+// One log read from several files, oldest first, as if they were joined end to end: the
+// reader's state carries from file to file, and a code 26 that ends the log (Sorrel's) ends
+// them all.
+// The figures add to start; the sink hears that the scan starts once, before the first file's
+// first line.
+class LogScan {
+ public:
+  LogScan(const ProcessorFormat& format, const ProcessorSettings& settings, AreaTable& areas, ScanSink& sink,
+          const RunTotals& start = {}, bool keep_calendar = false);
+  ~LogScan();
+  LogScan(const LogScan&) = delete;
+  LogScan& operator=(const LogScan&) = delete;
+  // The file's lines from where it stands, with the plan; false once the log has ended.
+  bool Read(const ScanPlan& plan, TextFileReader& log);
+  // The totals as shown, the area counts added to the table, and, when it was kept, every
+  // session's date in order.
+  void Finish(RunTotals& totals, SessionCalendar* calendar = nullptr);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
 // The run's scan: the plan for what the log has still to read, into the run's figures, which
 // then name the format's processor as their source.

@@ -123,4 +123,20 @@ bool IsLeapYear(std::int16_t year) {
   return year % 4 == 0 && year % 4000 != 0 && (year % 100 != 0 || year % 400 == 0);
 }
 
+bool DayToCalendar(DayNumber number, std::int16_t& day, std::int16_t& month, std::int16_t& year) {
+  if (number < 0 || number > CalendarToDay(31, 12, kLastYear)) return false;
+  // The year from the mean year's length, then corrected by a year either way.
+  std::int16_t y = static_cast<std::int16_t>(kFirstYear + number / 366);
+  while (y < kLastYear && CalendarToDay(1, 1, static_cast<std::int16_t>(y + 1)) <= number) ++y;
+  std::int16_t m = 12;
+  while (m > 1 && CalendarToDay(1, m, y) > number) --m;
+  year = y;
+  month = m;
+  day = static_cast<std::int16_t>(number - CalendarToDay(1, m, y) + 1);
+  return true;
+}
+
+// 1 January 1600 was a Saturday.
+int WeekdayOf(DayNumber number) { return static_cast<int>((number % 7 + 5) % 7); }
+
 }  // namespace varnex

@@ -35,4 +35,9 @@ bool IsValidDate(std::int16_t day, std::int16_t month, std::int16_t year);
 std::int16_t DaysInMonth(std::int16_t month, std::int16_t year);
 bool IsLeapYear(std::int16_t year);
 
+// The date of a day number (CalendarToDay's inverse); false for a number that is no valid date.
+bool DayToCalendar(DayNumber number, std::int16_t& day, std::int16_t& month, std::int16_t& year);
+// The day of the week of a day number: 0 Monday .. 6 Sunday.
+int WeekdayOf(DayNumber number);
+
 }  // namespace varnex

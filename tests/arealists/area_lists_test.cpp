@@ -3,14 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <ostream>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "arealists/area_list_lines.h"
+#include "arealists/fidoconfig.h"
 #include "common/board_files.h"
 #include "files/io_error.h"
 
@@ -39,7 +42,7 @@ struct LineCase {
 
 AreaListLine Expected(const LineCase& c) { return AreaListLine{c.kind, c.word, c.passthrough}; }
 
-TEST(AreaListLines, Fidoconfig) {
+TEST(AreaListLines, FidoconfigStatement) {
   const LineCase cases[] = {
       {"echo area", "EchoArea TEST.ECHO /srv/msgb/test.echo -b squish", Kind::kArea, "TEST.ECHO"},
       {"local area", "LocalArea MY.LOCAL /srv/msgb/local", Kind::kArea, "MY.LOCAL"},
@@ -52,41 +55,68 @@ TEST(AreaListLines, Fidoconfig) {
       {"tag's letter case kept", "echoarea Fido.Chat /p", Kind::kArea, "Fido.Chat"},
       {"tabs and runs of blanks", "\t EchoArea\t\tTAG \t/p", Kind::kArea, "TAG"},
       {"tag as long as it is", "EchoArea " + std::string(40, 'T') + " /p", Kind::kArea, std::string(40, 'T')},
+      {"tag in quotes", "EchoArea \"Q.TAG\" /p", Kind::kArea, "Q.TAG"},
       {"passthrough path", "EchoArea PASS.ECHO passthrough 2:1/2", Kind::kArea, "PASS.ECHO", true},
       {"passthrough in any letter case", "EchoArea PASS.ECHO PassThrough", Kind::kArea, "PASS.ECHO", true},
       {"passthrough option", "EchoArea P.E /srv/p -b jam -Pass 2:1/2", Kind::kArea, "P.E", true},
+      {"-pass after a link and its option", "EchoArea P.E /srv/p 2:1/2 -r -pass", Kind::kArea, "P.E", true},
       {"a path beginning with the word", "EchoArea X passthroughs", Kind::kArea, "X", false},
       {"the word as a later word", "EchoArea X /p -d passthrough", Kind::kArea, "X", false},
-      {"comment line", "# EchoArea OLD /p", Kind::kNothing, ""},
-      {"comment behind blanks", "   #EchoArea OLD /p", Kind::kNothing, ""},
-      {"comment after the text", "EchoArea TAG passthrough # was /p", Kind::kArea, "TAG", true},
-      {"comment takes the path", "EchoArea TAG # passthrough", Kind::kArea, "TAG", false},
-      {"comment takes the tag", "EchoArea # TAG /p", Kind::kNothing, ""},
-      {"comment after a tab", "EchoArea TAG\t#\tpassthrough", Kind::kArea, "TAG", false},
+      {"-pass in a quoted description", "EchoArea X /p -d \"no -pass here\" -b squish", Kind::kArea, "X", false},
+      {"-pass after a quoted description", "EchoArea X /p -d \"two words\" -pass", Kind::kArea, "X", true},
+      {"-pass as a description", "EchoArea X /p -d -pass", Kind::kArea, "X", false},
+      {"-pass as a group's name", "EchoArea X /p -g -pass", Kind::kArea, "X", false},
+      {"-pass after -$m N", "EchoArea X /p -$m 500 -pass", Kind::kArea, "X", true},
+      {"-0 marks nothing in fidoconfig", "EchoArea X /p -0 -$", Kind::kArea, "X", false},
       {"# inside a word", "EchoArea C#.LANG /p", Kind::kArea, "C#.LANG"},
-      {"# starting a word", "EchoArea TAG #passthrough", Kind::kArea, "TAG", false},
       {"no tag", "EchoArea", Kind::kNothing, ""},
-      {"defaults are no area", "EchoAreaDefaults passthrough", Kind::kNothing, ""},
+      {"defaults: passthrough", "EchoAreaDefaults -$m 200 passthrough 2:1/2", Kind::kAreaDefaults, "", true},
+      {"defaults: -pass", "EchoAreaDefaults -b squish -pass", Kind::kAreaDefaults, "", true},
+      {"defaults of a message base", "EchoAreaDefaults -b Squish -$m 500", Kind::kAreaDefaults, "", false},
+      {"defaults: a description of the word", "EchoAreaDefaults -d passthrough", Kind::kAreaDefaults, "", false},
+      {"defaults off", "EchoAreaDefaults off", Kind::kAreaDefaults, "", false},
+      {"defaults of nothing", "EchoAreaDefaults", Kind::kAreaDefaults, "", false},
       {"other statement", "sysop Test Sysop", Kind::kNothing, ""},
       {"empty line", "", Kind::kNothing, ""},
-      {"include", "include areas.cfg", Kind::kInclude, "areas.cfg"},
-      {"include in capitals, tabs", "\tINCLUDE\t/etc/fido/areas\t ", Kind::kInclude, "/etc/fido/areas"},
-      {"include: the rest of the line", "Include my areas", Kind::kInclude, "my areas"},
-      {"include with a comment", "include areas # the echoes", Kind::kInclude, "areas"},
-      {"include of nothing", "include   ", Kind::kNothing, ""},
-      {"comment character", "CommentChar ;", Kind::kCommentChar, ";"},
-      {"not a comment character", "commentChar x", Kind::kNothing, ""},
   };
-  for (const LineCase& c : cases) EXPECT_EQ(FidoconfigLine(c.line, '#'), Expected(c)) << c.what;
+  for (const LineCase& c : cases) EXPECT_EQ(FidoconfigStatement(c.line), Expected(c)) << c.what;
 
-  // With another comment character, "#" is text and ";" comments.
-  const LineCase semicolon[] = {
-      {"; line", "; EchoArea OLD /p", Kind::kNothing, ""},
-      {"; after the text", "EchoArea TAG ; passthrough", Kind::kArea, "TAG", false},
-      {"# is text", "EchoArea TAG # passthrough", Kind::kArea, "TAG", false},
-      {"# line is a statement of no meaning", "# EchoArea OLD /p", Kind::kNothing, ""},
+  // With passthrough defaults: echo, bad and dupe areas take them, whatever their path;
+  // local and netmail areas do not; a word without a "/" is no path then.
+  const LineCase with_defaults[] = {
+      {"echo area with a path", "EchoArea A /m/a -b squish", Kind::kArea, "A", true},
+      {"echo area without a path", "EchoArea A -a 2:1/2", Kind::kArea, "A", true},
+      {"bad area", "BadArea BAD /m/bad", Kind::kArea, "BAD", true},
+      {"dupe area", "DupeArea DUPE /m/dupe", Kind::kArea, "DUPE", true},
+      {"local area", "LocalArea L /m/l", Kind::kArea, "L", false},
+      {"netmail area", "NetmailArea N /m/n", Kind::kNetmailArea, "N", false},
   };
-  for (const LineCase& c : semicolon) EXPECT_EQ(FidoconfigLine(c.line, ';'), Expected(c)) << c.what;
+  for (const LineCase& c : with_defaults) EXPECT_EQ(FidoconfigStatement(c.line, true), Expected(c)) << c.what;
+}
+
+TEST(AreaListLines, FidoconfigComments) {
+  struct CommentCase {
+    const char* what;
+    std::string line;
+    char comment_char;
+    std::string left;
+  };
+  const CommentCase cases[] = {
+      {"comment line", "# EchoArea OLD /p", '#', ""},
+      {"comment after the text", "EchoArea TAG passthrough # was /p", '#', "EchoArea TAG passthrough"},
+      {"comment takes the path", "EchoArea TAG # passthrough", '#', "EchoArea TAG"},
+      {"comment takes the tag", "EchoArea # TAG /p", '#', "EchoArea"},
+      {"comment after a tab", "EchoArea TAG\t#\tpassthrough", '#', "EchoArea TAG"},
+      {"comment at the end", "EchoArea TAG #", '#', "EchoArea TAG"},
+      {"# inside a word", "EchoArea C#.LANG /p", '#', "EchoArea C#.LANG /p"},
+      {"# starting a word", "EchoArea TAG #passthrough", '#', "EchoArea TAG #passthrough"},
+      {"trailing white space", "EchoArea TAG \t ", '#', "EchoArea TAG"},
+      {"; line", "; EchoArea OLD /p", ';', ""},
+      {"; after the text", "EchoArea TAG ; passthrough", ';', "EchoArea TAG"},
+      {"# is text with ;", "EchoArea TAG # passthrough", ';', "EchoArea TAG # passthrough"},
+      {"# line is a statement with ;", "# EchoArea OLD /p", ';', "# EchoArea OLD /p"},
+  };
+  for (const CommentCase& c : cases) EXPECT_EQ(WithoutFidoconfigComment(c.line, c.comment_char), c.left) << c.what;
 }
 
 TEST(AreaListLines, SquishCfg) {
@@ -103,6 +133,7 @@ TEST(AreaListLines, SquishCfg) {
       {"passthrough net area", "NetArea NET2 /p -0", Kind::kNetmailArea, "NET2", true},
       {"-0 as the path is a path", "EchoArea ODD -0 1:2/3", Kind::kArea, "ODD", false},
       {"other flags", "EchoArea A /p -$ -f -h -s -p1:2/3 -x", Kind::kArea, "A", false},
+      {"a word beginning with # among the nodes", "EchoArea A /p 1:2/3 #", Kind::kArea, "A", true},
       {"comment line", "; EchoArea OLD /p", Kind::kNothing, ""},
       {"comment after blanks", "   ;EchoArea OLD /p", Kind::kNothing, ""},
       {"comment after the text", "EchoArea A /p ; -0", Kind::kArea, "A", false},
@@ -172,13 +203,18 @@ TEST(DetectAreaListForm, FromTheText) {
     LogFormat log;
     AreaListForm form;
   };
-  const auto hpt = LogFormat::kHpt, squish = LogFormat::kSquish, crashmail = LogFormat::kCrashMail;
+  const auto hpt = LogFormat::kHpt, squish = LogFormat::kSquish, crashmail = LogFormat::kCrashMail,
+             sbbsecho = LogFormat::kSbbsEcho, mutil = LogFormat::kMutil;
   const auto bbs = AreaListForm::kAreasBbs, fido = AreaListForm::kFidoconfig, sq = AreaListForm::kSquishCfg,
-             prefs = AreaListForm::kCrashMailPrefs;
+             prefs = AreaListForm::kCrashMailPrefs, ini = AreaListForm::kAreasIni;
   const DetectCase cases[] = {
       {"empty file", "", squish, bbs},
       {"AREAS.BBS", DosLines({"Heron Point BBS", "/msgs/a ONE 1:2/3", "P TWO 1:2/3"}), hpt, bbs},
       {"AREAS.BBS with a Squish log", DosLines({"Heron Point", "/msgs/a ONE"}), squish, bbs},
+      {"crashexport's AREAS.BBS", "; Generated by CrashExport 1.0\n; Mon Jan  6 12:00:00 2025\n\n"
+                                  "Default origin ! Test Sysop\n!areas/jam JAM.ECHO 99:99/99\n#PASS PASS 99:99/99\n",
+       crashmail, bbs},
+      {"SBBSecho's areas.bbs", "FIDO_GEN FIDO.GENERAL 1:103/705\nP PASS.ECHO 1:103/705\n", sbbsecho, bbs},
       {"comments only", DosLines({"; EchoArea A /p", "# NetmailArea N /p"}), hpt, bbs},
       {"prefs: quoted tag", DosLines({"SYSOP \"Me\"", "AREA \"A\" 1:2/3 MSG a"}), squish, prefs},
       {"prefs: netmail", "netmail \"NET\" 1:2/3 MSG n\n", hpt, prefs},
@@ -186,24 +222,52 @@ TEST(DetectAreaListForm, FromTheText) {
       {"AREAS.BBS line of a path NETMAIL", DosLines({"Areas", "NETMAIL NET 1:2/3", "AREA ONE 1:2/3"}), hpt, bbs},
       {"prefs: node line", "NODE 99:99/99 \"ZIP\" \"\"\n", hpt, prefs},
       {"prefs before echo area lines", "EchoArea A /p\nAREA \"B\" 1:2/3\n", squish, prefs},
+      {"areas.ini", "; areas\n[FIDO.GENERAL]\nsub = FIDO_GEN\nlinks = 1:103/705\n", sbbsecho, ini},
+      {"areas.ini: pass-through only", "[PASS.ECHO]\n  Pass-Through: true\n", hpt, ini},
+      {"a section line without keys is no areas.ini", DosLines({"[Heron Point]", "/m/a ONE 1:2/3"}), sbbsecho, bbs},
       {"NetArea: Squish log", "NetArea NETMAIL /msgs/net\nEchoArea A /msgs/a\n", squish, sq},
       {"NetArea: hpt log", "NetArea NETMAIL /msgs/net\nEchoArea A /msgs/a\n", hpt, fido},
-      {"NetArea and a Squish flag", "NetArea NETMAIL /msgs/net\nEchoArea A /msgs/a -0\n", hpt, sq},
       {"squish: AreasBBS", "AreasBBS areas.bbs\n", crashmail, sq},
-      {"squish: -0 flag", "EchoArea A /msgs/a -0 1:2/3\n", hpt, sq},
-      {"squish: -$ flag", "echoarea A /msgs/a -$m200\n", hpt, sq},
-      {"squish: -p flag", "EchoArea A /msgs/a -p1:2/3\n", hpt, sq},
-      {"squish: -P flag", "EchoArea A /msgs/a -P1:2/3\n", hpt, sq},
+      {"squish: AreasBBS with an hpt log", "AreasBBS areas.bbs\nEchoArea A /m/a\n", hpt, sq},
+      {"squish: Compress", "Compress compress.cfg\nEchoArea A /m/a\n", hpt, sq},
+      {"squish: NetFile", "NetFile NoArc /srv/in\n", hpt, sq},
       {"-p N, no Squish flag: Squish log", "EchoArea A /msgs/a -p 14\n", squish, sq},
       {"-p N, no Squish flag: hpt log", "EchoArea A /msgs/a -p 14\n", hpt, fido},
-      {"squish: over a fidoconfig keyword", "NetmailArea N /p\nEchoArea A /p -$\n", hpt, sq},
-      {"squish: CR line ends", "EchoArea A /p\rEchoArea B /p -0\r", hpt, sq},
-      {"squish flag inside a comment is none", "EchoArea A /p ; -0\n", hpt, fido},
+      // The options decide nothing when the log is hpt's or Squish's: fidoconfig takes -0, -$,
+      // -$m and -p too (formerly -0, -$m200 and -p1:2/3 made a squish.cfg of any list).
+      {"-0 with an hpt log", "NetArea NETMAIL /msgs/net\nEchoArea A /msgs/a -0 1:2/3\n", hpt, fido},
+      {"-$m200 with an hpt log", "echoarea A /msgs/a -$m200\n", hpt, fido},
+      {"-p1:2/3 with an hpt log", "EchoArea A /msgs/a -p1:2/3\n", hpt, fido},
+      {"-b with a Squish log", "EchoArea A /msgs/a -b squish\n", squish, sq},
+      // With another log the options that one form alone spells so decide.
+      {"-$m200 with a CrashMail log", "echoarea A /msgs/a -$m200\n", crashmail, sq},
+      {"-P1:2/3 with a MUTIL log", "EchoArea A /msgs/a -P1:2/3\n", mutil, sq},
+      {"/0 with a CrashMail log", "EchoArea A /msgs/a /0\n", crashmail, sq},
+      {"-$m 500 with a CrashMail log", "EchoArea A /msgs/a -$m 500\n", crashmail, fido},
+      {"-b with a CrashMail log", "EchoArea A /msgs/a -b squish\n", crashmail, fido},
+      {"-0 alone decides nothing", "EchoArea A /msgs/a -0\n", crashmail, fido},
+      {"both forms' options", "EchoArea A /m/a -$m200\nEchoArea B /m/b -b squish\n", crashmail, fido},
+      {"squish: CR line ends", "EchoArea A /p\rEchoArea B /p -$m200\r", crashmail, sq},
+      {"squish flag inside a comment is none", "EchoArea A /p ; -$m200\n", crashmail, fido},
+      {"-0 in a quoted description", "EchoArea A /m/a -d \"no -0 or -$m200 here\"\n", crashmail, fido},
+      {"-0 in a quoted description, hpt log", "EchoArea A /m/a -d \"no -0 here\" 2:1/2\n", hpt, fido},
+      // A statement only fidoconfig has decides, whatever else the file holds.
       {"fidoconfig: NetmailArea", "NetmailArea NETMAIL /msgs/net\n", squish, fido},
-      {"fidoconfig: passthrough path", "EchoArea A passthrough 2:1/2\n", squish, fido},
-      {"fidoconfig: -b option", "EchoArea A /msgs/a -b squish\n", squish, fido},
+      {"fidoconfig: NetmailArea and Squish's flags", "NetmailArea N /p\nEchoArea A /p -$m200 -0 -p1:2/3\n", squish, fido},
+      {"fidoconfig: -$m 500 in the defaults and areas",
+       DosLines({"NetmailArea NETMAIL /m/net", "EchoAreaDefaults -b Squish -$m 500", "EchoArea A /m/a -$m 500",
+                 "EchoArea B passthrough -$m 500"}),
+       squish, fido},
+      {"fidoconfig: -$m 500, hpt log", "EchoAreaDefaults -$m 500\nEchoArea A /m/a -$m 500\n", hpt, fido},
+      {"fidoconfig: over AreasBBS", "AreasBBS areas.bbs\nNetmailArea N /p\n", squish, fido},
+      {"fidoconfig: passthrough path", "EchoArea A passthrough 2:1/2\nEchoArea B /m/b -0\n", squish, fido},
       {"fidoconfig: link defaults", "LinkDefaults begin\n", squish, fido},
       {"fidoconfig: letter case", "ECHOAREA A PASSTHROUGH\n", squish, fido},
+      {"fidoconfig: set", "set MSGBASE=/srv/msgb\nEchoArea A [MSGBASE]/a -$m200\n", squish, fido},
+      {"fidoconfig: ifdef", "ifdef HUB\nEchoArea A /m/a -0\nendif\n", squish, fido},
+      {"fidoconfig: if", "if [module] == hpt\nEchoArea A /m/a -0\n", squish, fido},
+      {"fidoconfig: else", "EchoArea A /m/a -$m200\nelse\n", squish, fido},
+      {"fidoconfig: endif", "endif\nEchoArea A /m/a -$m200\n", crashmail, fido},
       {"echo areas only: hpt log", DosLines({"EchoArea A /msgs/a", "EchoArea B /msgs/b"}), hpt, fido},
       {"echo areas only: Squish log", DosLines({"EchoArea A /msgs/a", "EchoArea B /msgs/b"}), squish, sq},
       {"echo areas only: CrashMail log", "EchoArea A /msgs/a\n", crashmail, fido},
@@ -212,11 +276,46 @@ TEST(DetectAreaListForm, FromTheText) {
       {"include only: hpt log", "include areas.cfg\n", hpt, fido},
       {"AREAS.BBS header of words", DosLines({"Include these areas", "/m/a ONE"}), squish, bbs},
       {"AREAS.BBS header of words 2", DosLines({"AreasBBS of Heron Point", "/m/a ONE"}), hpt, bbs},
+      {"AREAS.BBS header of words 3", DosLines({"Set of areas of Heron Point", "/m/a ONE"}), hpt, bbs},
       {"squish: AreasBBS in capitals", "AREASBBS\tareas.bbs\t\n", hpt, sq},
       {"squish: AreasBBS and a comment", "AreasBBS areas.bbs ; the echoes\n", hpt, sq},
       {"LF line ends", "Areas\n/msgs/a ONE\n", hpt, bbs},
   };
   for (const DetectCase& c : cases) EXPECT_EQ(DetectAreaListForm(c.head, c.log), c.form) << c.what;
+}
+
+TEST(DetectAreaListForm, WithoutALog) {
+  struct AloneCase {
+    const char* what;
+    std::string head;
+    std::optional<AreaListForm> form;
+  };
+  const AloneCase cases[] = {
+      {"fidoconfig", "NetmailArea NETMAIL /m/net\nEchoArea A /m/a -$m 500\n", AreaListForm::kFidoconfig},
+      {"squish.cfg", "NetArea NETMAIL /m/net\nAreasBBS areas.bbs\n", AreaListForm::kSquishCfg},
+      {"prefs", "AREA \"A\" 1:2/3 MSG a\n", AreaListForm::kCrashMailPrefs},
+      {"areas.ini", "[A]\nsub = CODE\n", AreaListForm::kAreasIni},
+      {"AREAS.BBS", "Heron Point ! Sysop\n/m/a A 1:2/3\n", AreaListForm::kAreasBbs},
+      {"empty", "", AreaListForm::kAreasBbs},
+      {"shared lines, fidoconfig's options", "EchoArea A /m/a -$m 500 -b squish\n", AreaListForm::kFidoconfig},
+      {"shared lines, Squish's flags", "EchoArea A /m/a -$ -$m500 -p1:2/3\n", AreaListForm::kSquishCfg},
+      {"shared lines, no telling option", "NetArea N /m/n\nEchoArea A /m/a -0 -$\n", std::nullopt},
+      {"shared lines, both forms' options", "EchoArea A /m/a -$m500\nEchoArea B /m/b -pass\n", std::nullopt},
+  };
+  for (const AloneCase& c : cases) EXPECT_EQ(DetectAreaListFormAlone(c.head), c.form) << c.what;
+}
+
+TEST(DetectAreaListForm, ShortNames) {
+  EXPECT_EQ(AreaListFormName(AreaListForm::kFidoconfig), "fidoconfig");
+  EXPECT_EQ(AreaListFormName(AreaListForm::kSquishCfg), "squish.cfg");
+  EXPECT_EQ(AreaListFormName(AreaListForm::kCrashMailPrefs), "prefs");
+  EXPECT_EQ(AreaListFormName(AreaListForm::kAreasBbs), "AREAS.BBS");
+  EXPECT_EQ(AreaListFormName(AreaListForm::kAreasIni), "areas.ini");
+
+  // The head: the first lines, each ended by an LF, whatever their line ends.
+  ScratchDir dir;
+  EXPECT_EQ(ReadAreaListHead(dir.Write("list", "one\r\ntwo\rthree")), "one\ntwo\nthree\n");
+  EXPECT_THROW(ReadAreaListHead(dir.file("absent")), IoError);
 }
 
 std::vector<std::string> Tags(const AreaList& list) {
@@ -258,6 +357,12 @@ TEST(ReadAreaList, EachForm) {
                  "#echoarea OLD /m/old \\", "    -b squish", "localarea PERSONAL.MAIL /m/personal \\",
                  "    -b squish", "EchoArea TAB /m/tab\t\\", "\tpassthrough", "EchoArea LAST \\"}),
        LogFormat::kHpt, fido, {"NETMAIL", "P:CONT", "PERSONAL.MAIL", "TAB", "LAST"}, {"NETMAIL"}},
+      // Formerly taken for a squish.cfg by its -$m and -0: the netmail area lost, the
+      // passthrough path unmarked.
+      {"fidoconfig with -$m 500 and a quoted -0",
+       DosLines({"NetmailArea NETMAIL /m/net -b squish", "EchoAreaDefaults -b Squish -$m 500",
+                 "EchoArea A /m/a -$m 500", "EchoArea B passthrough -$m 500", "EchoArea C /m/c -d \"no -0 here\""}),
+       LogFormat::kHpt, fido, {"NETMAIL", "A", "P:B", "C"}, {"NETMAIL"}},
       {"squish.cfg",
        DosLines({"; Squish", "NetArea NETMAIL /m/net", "BadArea BAD_MSGS /m/bad", "DupeArea DUPES /m/dupes",
                  "EchoArea FIDO.CHAT /m/chat -$ 1:2/3", "EchoArea PASS /m/pass -0 1:2/3",
@@ -274,12 +379,17 @@ TEST(ReadAreaList, EachForm) {
        LogFormat::kCrashMail, prefs, {"NETMAIL", "BAD", "TESTAREA", "P:PASS", "LOCAL"}, {"NETMAIL"}},
       {"prefs: another netmail area", DosLines({"NETMAIL \"NET\" 1:2/3 MSG n", "AREA \"A\" 1:2/3 MSG a"}),
        LogFormat::kCrashMail, prefs, {"NET", "A"}, {"NET"}},
-      {"AREAS.BBS",
-       DosLines({"Heron Point", "; echo", "/m/fido FIDO.NET 1:2/3", "", "  P\tPASS.ECHO 1:2/3",
-                 "/m/local\tLOCAL"}),
+      // An AREAS.BBS is read as the log's processor reads it (formerly as Sorrel's, its first
+      // line skipped and "P" marking passthrough areas, whatever the log).
+      {"AREAS.BBS: SBBSecho's, no header line",
+       DosLines({"FIDO_NET FIDO.NET 1:2/3", "; echo", "", "  P\tPASS.ECHO 1:2/3", "LOCAL_SUB\tLOCAL"}),
        LogFormat::kSbbsEcho, bbs, {"FIDO.NET", "P:PASS.ECHO", "LOCAL"}, {"NETMAIL"}},
-      {"AREAS.BBS: its first line is never an area", DosLines({"/m/first FIRST", "/m/second SECOND"}),
-       LogFormat::kMutil, bbs, {"SECOND"}, {"NETMAIL"}},
+      {"AREAS.BBS: Squish's, a first line without ! is an area", DosLines({"/m/first FIRST", "/m/second SECOND"}),
+       LogFormat::kMutil, bbs, {"FIRST", "SECOND"}, {"NETMAIL"}},
+      {"AREAS.BBS: Squish's, its origin line", DosLines({"Heron Point ! Sysop", "#/m/pass PASS 1:2/3", "P X 1:2/3"}),
+       LogFormat::kSquish, bbs, {"P:PASS", "X"}, {"NETMAIL"}},
+      {"AREAS.BBS: Sorrel's, with a Sorrel log", DosLines({"/m/first FIRST", "P PASS 1:2/3", "/m/x X"}),
+       LogFormat::kSorrel, bbs, {"P:PASS", "X"}, {"NETMAIL"}},
       {"code 26 ends the list", "EchoArea A /m/a\r\n\x1a" "EchoArea B /m/b\r\n", LogFormat::kHpt, fido, {"A"},
        {"NETMAIL"}},
   };
@@ -289,6 +399,32 @@ TEST(ReadAreaList, EachForm) {
     EXPECT_EQ(list.form, c.form) << c.what;
     EXPECT_EQ(Tags(list), c.tags) << c.what;
     EXPECT_EQ(list.settings.netmail_tags, c.netmail) << c.what;
+  }
+}
+
+// The form is told from the list's head: an AREAS.BBS of 30,000 lines (a megabyte), then
+// lines that would make it fidoconfig or CrashMail's prefs, stays an AREAS.BBS, and those
+// lines are read as its area lines.
+TEST(ReadAreaList, FormToldFromTheHeadOnly) {
+  char line[64];
+  std::string bytes = "Heron Point echoes ! 1:2/3\r\n";  // the origin line
+  Strings tags;
+  for (int i = 1; i < 30000; ++i) {
+    std::snprintf(line, sizeof line, "/msgs/echo/area%05d AREA.%05d 1:2/3\r\n", i, i);
+    bytes += line;
+    std::snprintf(line, sizeof line, "AREA.%05d", i);
+    tags.emplace_back(line);
+  }
+  ASSERT_GT(bytes.size(), 1000000u);
+  bytes += DosLines({"NetmailArea NETMAIL /m/netmail -b squish", "AREA \"LATE\" 1:2/3 MSG late"});
+  tags.insert(tags.end(), {"NETMAIL", "\"LATE\""});
+  for (const LogFormat log : {LogFormat::kHpt, LogFormat::kSquish, LogFormat::kCrashMail}) {
+    SCOPED_TRACE(SettingName(log));
+    ScratchDir dir;
+    const AreaList list = ReadAreaList(dir.Write("areas", bytes), log);
+    EXPECT_EQ(list.form, AreaListForm::kAreasBbs);
+    EXPECT_EQ(Tags(list), tags);
+    EXPECT_EQ(list.settings.netmail_tags, Strings{"NETMAIL"});
   }
 }
 
@@ -324,8 +460,12 @@ TEST(ReadAreaList, LineEnds) {
        LogFormat::kSquish, AreaListForm::kSquishCfg, {"NETMAIL", "ONE", "P:TWO"}},
       {{"; CrashMail", "NETMAIL \"NETMAIL\" 1:2/3 MSG n", "", "AREA \"ONE\" 1:2/3 MSG o", "AREA \"TWO\" 1:2/3"},
        LogFormat::kCrashMail, AreaListForm::kCrashMailPrefs, {"NETMAIL", "ONE", "P:TWO"}},
-      {{"Heron Point", "/m/net NETMAIL", "", "/m/one ONE", "P TWO"}, LogFormat::kSbbsEcho, AreaListForm::kAreasBbs,
-       {"NETMAIL", "ONE", "P:TWO"}},
+      {{"; Heron Point", "NET_SUB NETMAIL", "", "ONE_SUB ONE", "P TWO"}, LogFormat::kSbbsEcho,
+       AreaListForm::kAreasBbs, {"NETMAIL", "ONE", "P:TWO"}},
+      {{"; crashexport", "", "Heron Point ! Sysop", "/m/one ONE 1:2/3", "#TWO TWO 1:2/3"}, LogFormat::kCrashMail,
+       AreaListForm::kAreasBbs, {"ONE", "P:TWO"}},
+      {{"[ONE]", "sub = ONE_SUB", "", "[TWO]", "pass-through = true"}, LogFormat::kSbbsEcho, AreaListForm::kAreasIni,
+       {"ONE", "P:TWO"}},
   };
   for (const FormCase& c : cases) {
     for (const auto& [what, bytes] : WithEachLineEnd(c.lines)) {
@@ -386,48 +526,67 @@ void ExpectFailure(const std::string& list, int code, const std::string& file) {
   }
 }
 
+// A failure of an included file names it, followed by the file and line that include it
+// (formerly the included file alone).
+std::string IncludedFrom(const ScratchDir& dir, const std::string& file, const std::string& from, int line) {
+  return dir.file(file) + " (included from " + dir.file(from) + " line " + std::to_string(line) + ")";
+}
+
 TEST(ReadAreaList, FailuresNameTheFile) {
   ScratchDir dir;
   ExpectFailure(dir.file("absent.cfg"), ENOENT, dir.file("absent.cfg"));
 
   dir.Write("missing.cfg", DosLines({"EchoArea A /m/a", "include nowhere.cfg"}));
-  ExpectFailure(dir.file("missing.cfg"), ENOENT, dir.file("nowhere.cfg"));
+  ExpectFailure(dir.file("missing.cfg"), ENOENT, IncludedFrom(dir, "nowhere.cfg", "missing.cfg", 2));
+
+  // Inside an included file: the file that includes the failing one.
+  dir.Write("outer.cfg", DosLines({"include inner.cfg", "EchoArea O /m/o"}));
+  dir.Write("inner.cfg", DosLines({"EchoArea I /m/i", "", "include lost.cfg"}));
+  ExpectFailure(dir.file("outer.cfg"), ENOENT, IncludedFrom(dir, "lost.cfg", "inner.cfg", 3));
+
+  // A name made of a variable; a statement continued over lines stands where it begins.
+  dir.Write("named.cfg", DosLines({"set LOST=nowhere", "EchoArea A /m/a", "include [LOST]/x.cfg"}));
+  ExpectFailure(dir.file("named.cfg"), ENOENT, IncludedFrom(dir, "nowhere/x.cfg", "named.cfg", 3));
+  dir.Write("continued.cfg", DosLines({"EchoArea A /m/a", "include \\", "   gone2.cfg"}));
+  ExpectFailure(dir.file("continued.cfg"), ENOENT, IncludedFrom(dir, "gone2.cfg", "continued.cfg", 2));
 
   // A loop: a.cfg includes b.cfg, which includes a.cfg again while it is being read.
   dir.Write("a.cfg", DosLines({"EchoArea A /m/a", "include b.cfg"}));
   dir.Write("b.cfg", DosLines({"EchoArea B /m/b", "include A.CFG"}));
-  ExpectFailure(dir.file("a.cfg"), ELOOP, dir.file("A.CFG"));
+  ExpectFailure(dir.file("a.cfg"), ELOOP, IncludedFrom(dir, "A.CFG", "b.cfg", 2));
 
   dir.Write("self.cfg", DosLines({"EchoArea A /m/a", "include self.cfg"}));
-  ExpectFailure(dir.file("self.cfg"), ELOOP, dir.file("self.cfg"));
+  ExpectFailure(dir.file("self.cfg"), ELOOP, IncludedFrom(dir, "self.cfg", "self.cfg", 2));
 
   // The same file by another name is the same file.
   std::filesystem::create_symlink("self.cfg", dir / "link.cfg");
   dir.Write("via.cfg", DosLines({"EchoArea V /m/v", "include link.cfg"}));
   dir.Write("self.cfg", DosLines({"EchoArea A /m/a", "include via.cfg"}));
-  ExpectFailure(dir.file("self.cfg"), ELOOP, dir.file("link.cfg"));
+  ExpectFailure(dir.file("self.cfg"), ELOOP, IncludedFrom(dir, "link.cfg", "via.cfg", 2));
 
   // A chain of includes deeper than 40 files is taken for a loop, named at its 41st file.
   for (int i = 0; i < 45; ++i)
     dir.Write("deep" + std::to_string(i), "include deep" + std::to_string(i + 1) + "\r\n");
   dir.Write("deep45", "EchoArea END /m/end\r\n");
-  ExpectFailure(dir.file("deep0"), ELOOP, dir.file("deep40"));
+  ExpectFailure(dir.file("deep0"), ELOOP, IncludedFrom(dir, "deep40", "deep39", 1));
 
   dir.Write("areas.cfg", DosLines({"NetArea N /m/n", "AreasBBS gone.bbs"}));
-  ExpectFailure(dir.file("areas.cfg"), ENOENT, dir.file("gone.bbs"));
+  ExpectFailure(dir.file("areas.cfg"), ENOENT, IncludedFrom(dir, "gone.bbs", "areas.cfg", 2));
 }
 
 TEST(ReadAreaList, SquishAreasBbs) {
   ScratchDir dir;
   std::filesystem::create_directories(dir / "squish");
-  dir.Write("squish/squish.cfg",
-            DosLines({"NetArea NETMAIL /m/net", "AreasBBS Areas.BBS ; the echoes", "BadArea BAD /m/bad"}));
-  // Read as an AREAS.BBS, whatever it holds: its first line goes, P marks a passthrough area.
-  dir.Write("squish/AREAS.BBS",
-            DosLines({"EchoArea HEADER /m/h", "/m/fido FIDO.NET 1:2/3", "; P OLD", "P PASS.ECHO 1:2/3"}));
+  dir.Write("squish/squish.cfg", DosLines({"NetArea NETMAIL /m/net", "EchoArea SHARED /m/shared",
+                                           "AreasBBS Areas.BBS ; the echoes", "BadArea BAD /m/bad"}));
+  // Read in Squish's form (formerly as Sorrel's: its first line skipped, "P" marking
+  // passthrough areas): the origin line goes, "#" marks a passthrough area, a tag that
+  // squish.cfg defines already is the same area.
+  dir.Write("squish/AREAS.BBS", DosLines({"Heron Point ! Sysop", "/m/fido FIDO.NET 1:2/3", "; #/m/old OLD",
+                                          "#/m/pass PASS.ECHO 1:2/3", "P P.IS.A.PATH 1:2/3", "#/m/shared shared"}));
   const AreaList list = ReadAreaList(dir.file("squish/squish.cfg"), LogFormat::kSquish);
   EXPECT_EQ(list.form, AreaListForm::kSquishCfg);
-  EXPECT_EQ(Tags(list), (Strings{"NETMAIL", "FIDO.NET", "P:PASS.ECHO", "BAD"}));
+  EXPECT_EQ(Tags(list), (Strings{"NETMAIL", "P:SHARED", "FIDO.NET", "P:PASS.ECHO", "P.IS.A.PATH", "BAD"}));
   EXPECT_EQ(list.settings.netmail_tags, Strings{"NETMAIL"});
   // The list's own name resolves ignoring letter case too.
   EXPECT_EQ(Tags(ReadAreaList(dir.file("SQUISH/Squish.Cfg"), LogFormat::kSquish)), Tags(list));

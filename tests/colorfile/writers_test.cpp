@@ -8,6 +8,11 @@
 
 #include "colorfile/color_decoder.h"
 #include "colorfile/convert.h"
+#include "common/box_drawing_names.h"
+#include "format_decoders.h"
+#include "html_drawing.h"
+#include "page_model.h"
+#include "test_sources.h"
 
 namespace varnex {
 namespace {
@@ -122,10 +127,60 @@ TEST(Writers, HtmlTitle) {
   }
 }
 
+// What an HTML page draws, against what the file shows: its cells (character and colours, as
+// the page model reads the file) and, for the drawn characters, their elements' places in the
+// row and the arms their drawings have; one block per page that shows something.
+void ExpectPageDrawsTheFile(const std::string& html, const std::string& source) {
+  const testing::Pages want = testing::WithoutPauses(testing::SourcePages(source));
+  const testing::Pages got = testing::WithoutPauses(testing::DecodeHtml(html));
+  EXPECT_EQ(testing::FirstDifference(want, got), "");
+  std::size_t blocks = 0;
+  for (std::size_t at = 0; (at = html.find("<pre class=\"screen\">", at)) != std::string::npos; ++at) ++blocks;
+  EXPECT_EQ(blocks, want.pages.size()) << "a block for each page that shows something, none for an empty one";
+
+  std::size_t drawn_cells = 0;
+  for (const testing::DrawnElement& e : testing::DrawnElements(html)) {
+    SCOPED_TRACE("page " + std::to_string(e.page + 1) + " row " + std::to_string(e.row + 1) + " column " +
+                 std::to_string(e.column + 1));
+    EXPECT_EQ(e.style_column, static_cast<int>(e.column)) << "drawn where its text stands";
+    EXPECT_EQ(e.style_cells, static_cast<int>(e.characters)) << "drawn as wide as its text";
+    ASSERT_LT(e.page, want.pages.size());
+    ASSERT_LT(e.row, want.pages[e.page].rows.size());
+    const testing::Row& row = want.pages[e.page].rows[e.row];
+    for (std::size_t c = e.column; c < e.column + e.characters; ++c) {
+      ASSERT_LT(c, row.size());
+      EXPECT_EQ(static_cast<unsigned char>(row[c].ch), e.code) << "the element's class is its cells' character";
+      ++drawn_cells;
+    }
+    for (const testing::BoxGlyph& box : testing::kBoxGlyphs) {
+      if (box.code != e.code) continue;
+      std::string error;
+      const testing::BoxArms arms = testing::ArmsDrawn(testing::ClassLayers(html, e.code), error);
+      EXPECT_EQ(arms, testing::ArmsOfName(box.name)) << box.name;
+      EXPECT_EQ(error, "");
+      // One drawing over several cells is right only for lines that run along the row.
+      if (e.characters > 1) {
+        EXPECT_TRUE(arms.up == 0 && arms.down == 0 && arms.left == arms.right) << box.name;
+      }
+    }
+  }
+  // Every box-drawing and block character of the file is drawn.
+  std::size_t to_draw = 0;
+  for (const testing::Page& page : want.pages) {
+    for (const testing::Row& row : page.rows) {
+      for (const Cell& cell : row) to_draw += static_cast<unsigned char>(cell.ch) >= 0xB3 && static_cast<unsigned char>(cell.ch) <= 0xDF;
+    }
+  }
+  EXPECT_EQ(drawn_cells, to_draw);
+}
+
 TEST(Writers, HtmlPage) {
   WriterOptions options;
   options.title = "Heron <Point> & \"friends\"";
-  const std::string html = Convert("@CLS@\r\n@1A@\xC9<&>\xCD\xCD\xCD\xBA\xBA@0F@\r\n@CLS@@9E@x@PAUSE@", OutputFormat::kHtml, options);
+  // An empty page before the first clear; a box's corner, text that must be escaped, a run of
+  // a double line and two double verticals; then a page of one blinking character.
+  const std::string source = "@CLS@\r\n@1A@\xC9<&>\xCD\xCD\xCD\xBA\xBA@0F@\r\n@CLS@@9E@x@PAUSE@";
+  const std::string html = Convert(source, OutputFormat::kHtml, options);
   EXPECT_TRUE(html.starts_with("<!DOCTYPE html>\n"));
   EXPECT_NE(html.find("<meta charset=\"utf-8\">"), std::string::npos);
   EXPECT_NE(html.find("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"), std::string::npos);
@@ -137,24 +192,47 @@ TEST(Writers, HtmlPage) {
   // The palette: bright yellow (14) and blue (1) among the 16.
   EXPECT_NE(html.find(".f14{color:#ffff55}"), std::string::npos);
   EXPECT_NE(html.find(".b1{background:#0000aa}"), std::string::npos);
-  // The empty page before the first clear has no block; the two others have one each, the
-  // first with its empty first row. A row is one element; a box-drawing character is drawn
-  // (its own element, with its column), a run of a horizontal line as one piece of its width.
-  EXPECT_NE(html.find("<pre class=\"screen\"><span class=\"r\"></span>\n<span class=\"r\"><span class=\"f10 b1\">"
-                      "<i class=\"x201\" style=\"--c:0\">\xE2\x95\x94</i>&lt;&amp;&gt;<i class=\"x205\" style=\"--c:4;--n:3\">"
-                      "\xE2\x95\x90\xE2\x95\x90\xE2\x95\x90</i><i class=\"x186\" style=\"--c:7\">\xE2\x95\x91</i>"
-                      "<i class=\"x186\" style=\"--c:8\">\xE2\x95\x91</i></span></span>\n</pre>\n"),
-            std::string::npos);
-  EXPECT_NE(html.find("<pre class=\"screen\"><span class=\"r\"><span class=\"f14 b1 k\">x</span></span>\n</pre>\n"),
-            std::string::npos);
+  ExpectPageDrawsTheFile(html, source);
+  const std::vector<testing::DrawnElement> drawn = testing::DrawnElements(html);
+  ASSERT_EQ(drawn.size(), 4u) << "the corner, one run of the horizontal line, each vertical";
+  EXPECT_EQ(drawn[1].characters, 3u);
   // Each drawn character has its drawing.
-  for (int code = 0xB3; code <= 0xDF; ++code) {
-    EXPECT_NE(html.find(".x" + std::to_string(code) + "::before{background:var(--v)"), std::string::npos) << code;
-  }
-  std::size_t blocks = 0;
-  for (std::size_t at = 0; (at = html.find("<pre", at)) != std::string::npos; ++at) ++blocks;
-  EXPECT_EQ(blocks, 2u);
+  for (int code = 0xB3; code <= 0xDF; ++code) EXPECT_NE(testing::ClassLayers(html, code), "") << code;
   EXPECT_TRUE(html.ends_with("</main>\n</body>\n</html>\n"));
+}
+
+// The pages of the sample board's display file and of the file of every colour and the
+// awkward cases: every cell, and every box drawn with its own arms.
+TEST(Writers, HtmlPagesOfWholeFiles) {
+  for (const std::string& source : {testing::SampleBoardDisplayFile(), testing::EveryColourFile()}) {
+    ExpectPageDrawsTheFile(Convert(source, OutputFormat::kHtml), source);
+  }
+}
+
+// Each of code page 437's box-drawing characters is drawn with the arms its Unicode name
+// gives it, and its text is that character.
+TEST(Writers, HtmlBoxGlyphsDrawTheArmsOfTheirNames) {
+  // Two rows of twenty, each glyph after a blank so that each is an element of its own.
+  std::string source = "@1E@";
+  for (std::size_t i = 0; i < testing::kBoxGlyphs.size(); ++i) {
+    source += ' ';
+    source += static_cast<char>(testing::kBoxGlyphs[i].code);
+    if (i % 20 == 19) source += "\r\n";
+  }
+  const std::string html = Convert(source, OutputFormat::kHtml);
+  const std::vector<testing::DrawnElement> drawn = testing::DrawnElements(html);
+  ASSERT_EQ(drawn.size(), testing::kBoxGlyphs.size());
+  for (std::size_t i = 0; i < drawn.size(); ++i) {
+    const testing::BoxGlyph& box = testing::kBoxGlyphs[i];
+    SCOPED_TRACE(std::string("BOX DRAWINGS ") + std::string(box.name));
+    EXPECT_EQ(drawn[i].code, box.code);
+    EXPECT_EQ(drawn[i].row, i / 20);
+    EXPECT_EQ(drawn[i].column, 2 * (i % 20) + 1);
+    EXPECT_EQ(drawn[i].text, testing::Utf8Of(box.code_point));
+    std::string error;
+    EXPECT_EQ(testing::ArmsDrawn(testing::ClassLayers(html, box.code), error), testing::ArmsOfName(box.name));
+    EXPECT_EQ(error, "");
+  }
 }
 
 }  // namespace

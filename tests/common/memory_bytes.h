@@ -1,8 +1,10 @@
 #pragma once
 // Bytes in memory as a text reader's source, for tests that need no file: reads may be made
 // to fail from a given offset on, and the size the source tells may be made to differ from
-// what it holds (a file that grew or shrank while it was read).
+// what it holds (a file that grew or shrank while it was read); and such bytes that count what
+// is read of them.
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -45,6 +47,22 @@ class MemoryBytes final : public ByteSource {
   int error_ = 0;
   bool told_ = false;
   std::optional<std::uint64_t> told_size_;
+};
+
+// Bytes in memory that count the bytes read from them (by any thread).
+class CountedBytes final : public ByteSource {
+ public:
+  explicit CountedBytes(std::string_view bytes) : bytes_(bytes) {}
+  ByteRead ReadAt(std::uint64_t offset, char* into, std::size_t size) override {
+    const ByteRead got = bytes_.ReadAt(offset, into, size);
+    read += got.bytes;
+    return got;
+  }
+  std::optional<std::uint64_t> Size() override { return bytes_.Size(); }
+  std::atomic<std::uint64_t> read = 0;
+
+ private:
+  MemoryBytes bytes_;
 };
 
 }  // namespace varnex::testing

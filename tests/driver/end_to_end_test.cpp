@@ -84,6 +84,41 @@ TEST(EndToEnd, BatchRunWritesTheDisplayFileAndCountsTheRun) {
   EXPECT_EQ(board.RunCount(), 3);
 }
 
+// In a Sorrel log only a CR ends a line: an LF alone inside a CR-ended line is a character of
+// it. The START TIME line of the second session holds a whole session of LF-ended lines, and
+// lines after it hold what would be a toss, a STOP TIME and a START TIME each after an LF;
+// none of them counts, so the figures are those of kLog.
+TEST(EndToEnd, LineFeedAloneEndsNoLineOfASorrelLog) {
+  Board board;
+  board.Write("AREAS.BBS", kAreas);
+  board.Write("SR.LOG", DosLines({
+                            "Sorrel mail processor started",
+                            "START TIME 10:00 03/01/1991",
+                            "#  12 ECHO msgs TOSSED into area FIDO",
+                            "#   5 NETMAIL msgs TOSSED into area NET",
+                            "Msg 3 DUPLICATE",
+                            "#   2 ECHO msgs EXTRACTED",
+                            "STOP TIME 10:05 03/01/1991",
+                            // Its fourth word is the date: the LF stands after a blank.
+                            "START TIME 11:00 03/15/1991 \n#  40 ECHO msgs TOSSED into area FIDO\nMsg 7 DUPLICATE\n"
+                            "STOP TIME 11:05 03/15/1991",
+                            "#   4 ECHO msgs TOSSED into area FIDO",
+                            "Poll\n#  60 ECHO msgs TOSSED into area NET",
+                            "STOP TIME 11:30 03/15/1991",
+                            "Idle\nSTART TIME 12:00 03/20/1991",
+                            "#  99 ECHO msgs TOSSED into area FIDO",
+                        }));
+  const RunResult run = board.Run({"/B"});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(board.Read("VARNEX.BBS"), DosLines(ExpectedDisplayFile()));
+  EXPECT_NE(run.out.find("    21 - messages processed by Sorrel!"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("     1 - Netmail messages tossed into Kestrel!"), std::string::npos);
+  EXPECT_NE(run.out.find("     3 - duplicate messages nuked by Sorrel!"), std::string::npos);
+  EXPECT_NE(run.out.find("     2 - number of Sorrel! sessions recorded in this log."), std::string::npos);
+  EXPECT_NE(run.out.find("    14 - day(s) of activity in the log. (03/01/91 - 03/15/91)."), std::string::npos);
+  EXPECT_NE(run.out.find("     16 - FIDO"), std::string::npos);
+}
+
 // Batch output follows the character set of the locale: in one that is not UTF-8 (cron's
 // LANG=C, or no locale at all) box and block characters come as ASCII and no byte is beyond
 // ASCII; in a UTF-8 locale they come as UTF-8. The display file is code page 437 either way.

@@ -149,8 +149,11 @@ TEST(ProcessorLogs, ALogThatDecidesNothingTakesTheAreasFilesForm) {
     int areas;
   } const lists[] = {
       {"fidoconfig", kFidoconfig, "hpt", 3},
-      {"squish.cfg", DosLines({"; Squish", "NetArea NETMAIL /m/net", "EchoArea FIDO.CHAT /m/chat -$ 1:2/3"}), "Squish",
-       2},
+      {"squish.cfg", DosLines({"; Squish", "NetArea NETMAIL /m/net", "EchoArea FIDO.CHAT /m/chat -$ -$m500 -p1:2/3"}),
+       "Squish", 2},
+      // Only the statements both forms share: read as fidoconfig, as with any log but Squish's.
+      {"fidoconfig or squish.cfg", UnixLines({"NetArea NETMAIL /m/net", "EchoArea FIDO.CHAT /m/chat"}), "hpt", 2},
+      {"areas.ini", UnixLines({"[FIDO.CHAT]", "sub = FIDO_CHAT", "links = 1:2/3"}), "SBBSecho", 1},
       {"CrashMail prefs",
        UnixLines({"NETMAIL \"NETMAIL\" 99:99/1 MSG \"areas/netmail\"",
                   "AREA \"TESTAREA\" 99:99/1.0 MSG \"areas/testarea\""}),

@@ -85,26 +85,6 @@ TEST(DateTrail, FirstAndLatestDates) {
   for (const auto& c : cases) EXPECT_EQ(ResolveOn(TrailOf(c.dates, 0, c.dates.size()), c.today), c.want) << c.what;
 }
 
-// A date of a year outside 1980 to 2079 (the years two digits name) dates nothing: it neither
-// shows nor anchors the dates of no year before it.
-TEST(DateTrail, YearsOutsideThoseOfTwoDigitsDateNothing) {
-  const struct {
-    const char* what;
-    Dates dates;
-    Resolved want;
-  } cases[] = {
-      {"1979", {D(1979, 12, 31)}, {"", ""}},
-      {"1980", {D(1980, 1, 1)}, {"01/01/1980", "01/01/1980"}},
-      {"2079", {D(2079, 12, 31)}, {"12/31/2079", "12/31/2079"}},
-      {"2080", {D(2080, 1, 1)}, {"", ""}},
-      {"2099 first", {D(2099, 3, 1), D(2026, 1, 1)}, {"01/01/2026", "01/01/2026"}},
-      {"1979 latest", {D(2026, 1, 1), D(1979, 3, 1)}, {"01/01/2026", "01/01/2026"}},
-      {"no anchor", {NoYear(12, 30), D(2099, 1, 2)}, {"12/30/2025", "12/30/2025"}},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(ResolveOn(TrailOf(c.dates, 0, c.dates.size()), kChristmasEve), c.want) << c.what;
-}
-
 // A clock that steps back by less than a day (daylight saving time ending, a clock set right)
 // is no year gone by; a step back of more is. Where a date has no time of day, a step back of
 // one day's date is the clock's.

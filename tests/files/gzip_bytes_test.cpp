@@ -71,6 +71,13 @@ TEST(GzipBytes, MembersDamageAndCuts) {
   bad_check[bad_check.size() - 6] ^= 1;  // the CRC-32 of the member's text
   std::string bad_length = one;
   bad_length[bad_length.size() - 1] ^= 1;  // the length of its text
+  const auto with_byte = [](std::string bytes, std::size_t at, char value) {
+    bytes[at] = value;
+    return bytes;
+  };
+  const std::string full_header = testing::GzippedWithFullHeader("named\n");
+  std::string bad_header_check = full_header;
+  bad_header_check[full_header.find("hpt.log.1")] ^= 0x20;  // the name changed under its check value
   const GzipCase cases[] = {
       {"one member", one, text, 0},
       {"several members", Gzipped("first\r\n") + Gzipped("") + Gzipped("second\nthird") + Gzipped("\n"),
@@ -89,6 +96,13 @@ TEST(GzipBytes, MembersDamageAndCuts) {
       {"the second member damaged", Gzipped("whole\n") + damaged, "whole\n", EBADMSG},
       {"bytes after a member", Gzipped("whole\n") + "tail", "whole\n", EBADMSG},
       {"zeros after a member", Gzipped("whole\n") + std::string(8, '\0'), "whole\n", EBADMSG},
+      {"a header with every optional field", full_header, "named\n", 0},
+      {"such a member after another", Gzipped("first\n") + full_header, "first\nnamed\n", 0},
+      {"a wrong header check value", bad_header_check, "", EBADMSG},
+      {"an unknown header flag", with_byte(Gzipped("flagged\n"), 3, 0x20), "", EBADMSG},
+      {"a method other than deflate", with_byte(Gzipped("stored\n"), 2, 7), "", EBADMSG},
+      {"cut inside the header's extra field", full_header.substr(0, 16), "", EBADMSG},
+      {"cut inside the header's name", full_header.substr(0, full_header.find("hpt.log.1") + 4), "", EBADMSG},
   };
   for (const GzipCase& c : cases) {
     for (const std::size_t buffer : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}, std::size_t{4096},
@@ -113,6 +127,10 @@ TEST(GzipBytes, MembersDamageAndCuts) {
     }
   }
 }
+
+// The inflater is the one the build chose: ISA-L's where it was found, unless zlib's was asked
+// for.
+TEST(GzipBytes, InflaterChosenByTheBuild) { EXPECT_STREQ(GzipBytes::Inflater(), VARNEX_EXPECTED_INFLATER); }
 
 // A failure to read the compressed bytes is that read's failure, after the text before it.
 TEST(GzipBytes, ReadFailureOfTheCompressedBytes) {

@@ -352,6 +352,20 @@ TEST(TextFileReader, CodeTwentySixAsACharacter) {
   EXPECT_EQ(reader.ReadLine(), "four");
   EXPECT_TRUE(reader.AtEnd());
   EXPECT_TRUE(reader.MetEndMark());
+  // Stopped at the code 26, then told it is a character: the reading goes on from it.
+  reader.EndAtCode26(false);
+  EXPECT_FALSE(reader.MetEndMark());
+  EXPECT_FALSE(reader.AtEnd());
+  EXPECT_EQ(reader.ReadLine(), "\x1A" "five");
+  EXPECT_TRUE(reader.AtEnd());
+  // The same at the first byte, at every block size: the look that found the end came first.
+  for (const std::size_t block : {std::size_t{1}, std::size_t{4}, kBlock}) {
+    testing::MemoryBytes first("\x1A" "one\r\ntwo");
+    TextFileReader at_start(first, "bytes", block, LineEnds::kAny);
+    EXPECT_TRUE(at_start.AtEnd());
+    at_start.EndAtCode26(false);
+    EXPECT_EQ(ReadAllLines(at_start), (std::vector<std::string>{"\x1A" "one", "two"})) << block;
+  }
 }
 
 TEST(TextFileReader, MissingFileRaisesIoError) {

@@ -292,6 +292,46 @@ TEST(LogDetection, CodeTwentySixEndsOnlySorrelsLog) {
   for (const Case& c : cases) EXPECT_EQ(DetectLogFormat(c.log), c.format) << c.what;
 }
 
+// Of two processors' strong markers, the first one in the log decides, whatever stands after
+// it: the other's marker, then lines of the other's pattern (more than half of them), in
+// every line end; for every ordered pair of markers of different processors.
+TEST(LogDetection, FirstStrongMarkerDecides) {
+  struct Marker {
+    LogFormat format;
+    std::string_view marker;    // a line only this processor writes
+    std::string_view ordinary;  // a line of its pattern and no marker
+  } const markers[] = {
+      {LogFormat::kHpt, "----------  Tue 22 Dec 2026, hpt/lnx 1.9 2024-03-02", "1 05:51:06  Start"},
+      {LogFormat::kCrashMail, "- 22-Dec-26 05:49:40 CrashMail II 1.7 started successfully!",
+       "= 22-Dec-26 05:49:40 Creating new dupe file dupes"},
+      {LogFormat::kSbbsEcho, "2026-12-22 05:49:40 SBBSecho (PID 4242) exiting with error level 0",
+       "2026-12-22 05:49:40 Imported:     4 msgs total"},
+      {LogFormat::kMutil, "-----------------  MUTIL v1.12 A48 2023/01/15 Sat, May 10 2025 (loglevel 2)",
+       "+ May 10 23:55:43  Process: Importing EchoMail"},
+      {LogFormat::kMutil, "+ Nov 10 2013 14:30 => Startup using mutil.ini", "+ Nov 10 2013 14:30 Process: Importing EchoMail"},
+      {LogFormat::kSquish, "+ 10 May 23:55:43 SQSH Begin, Squish v1.11 (mem=312K - main=1A2B:0000)",
+       "# 10 May 23:55:43 SQSH Tossing msgs from IN"},
+  };
+  int pairs = 0;
+  for (const Marker& first : markers) {
+    for (const Marker& second : markers) {
+      if (first.format == second.format) continue;
+      ++pairs;
+      for (const std::string_view end : {"\n", "\r\n", "\r"}) {
+        const std::string what = std::string(first.marker) + " before " + std::string(second.marker) + ", line end " +
+                                 std::to_string(int(end.back()));
+        std::string log = "\n" + (std::string(first.marker) += end) + (std::string(second.marker) += end);
+        EXPECT_EQ(DetectLogFormat(log), first.format) << what;
+        log += Repeated(second.ordinary, 20, end);
+        EXPECT_EQ(DetectLogFormat(log), first.format) << what << ", then lines of the second's pattern";
+        // Without the first marker the second decides, so both lines are markers.
+        EXPECT_EQ(DetectLogFormat(log.substr(first.marker.size() + end.size() + 1)), second.format) << what;
+      }
+    }
+  }
+  EXPECT_EQ(pairs, 28);
+}
+
 // No processor's marker or line pattern takes another processor's lines.
 TEST(LogDetection, EachLineIsOneProcessors) {
   struct Case {
@@ -334,14 +374,70 @@ TEST(LogDetection, EachLineIsOneProcessors) {
   }
 }
 
-TEST(LogDetection, FormatOfEachReadersFormat) {
-  for (const ProcessorFormat* format : ProcessorFormats()) EXPECT_EQ(&FormatOf(format->format), format);
-  EXPECT_EQ(FormatOf(LogFormat::kHpt).format, LogFormat::kHpt);
-  EXPECT_EQ(FormatOf(LogFormat::kCrashMail).format, LogFormat::kCrashMail);
-  EXPECT_EQ(FormatOf(LogFormat::kSbbsEcho).format, LogFormat::kSbbsEcho);
-  EXPECT_EQ(FormatOf(LogFormat::kMutil).format, LogFormat::kMutil);
-  EXPECT_EQ(FormatOf(LogFormat::kSquish).format, LogFormat::kSquish);
-  EXPECT_EQ(FormatOf(LogFormat::kSorrel).format, LogFormat::kSorrel);
+// Each processor's log is found as its own and read by its own reader: a short run of each,
+// its format detected from its text, read by the reader of the format found, gives the run's
+// figures (the dates resolved on 06/15/2026).
+TEST(LogDetection, EachProcessorsRunFoundAndReadByItsReader) {
+  struct Case {
+    const char* what;
+    std::string log;
+    LogFormat format;
+    testing::Figures figures;
+  } const cases[] = {
+      {"hpt",
+       JoinLines({"----------  Tue 22 Dec 2026, hpt/lnx 1.9.0 2024-03-02", "1 05:51:06  Start",
+                  "4 05:51:06  echo area TEST.ECHO - 2 msgs", "4 05:51:06  netmail area NETMAIL - 1 msgs",
+                  "4 05:51:06       arc:     0   netMail:    1   echoMail:     2         CC:     0",
+                  "4 05:51:06     pkt's:     1      dupe:    1   passthru:     0   exported:     2",
+                  "D 05:51:47      exported:    3", "1 05:51:47  End"}),
+       LogFormat::kHpt,
+       {.sessions = 1, .tossed = 3, .netmail = 1, .extracted = 3, .duplicates = 1,
+        .areas = {{"TEST.ECHO", 2}, {"NETMAIL", 1}}, .dates = "12/22/2026-12/22/2026"}},
+      {"CrashMail II",
+       JoinLines({"- 22-Dec-26 05:49:40 CrashMail II 1.7 started successfully!",
+                  "= 22-Dec-26 05:49:40 Area TESTAREA -- 2 messages", "= 22-Dec-26 05:49:40 Area NETMAIL -- 1 messages",
+                  "= 22-Dec-26 05:49:41 Imported -> Imported messages:      3      Routed netmails:      0",
+                  "= 22-Dec-26 05:49:41      Bad ->      Bad messages:      0   Duplicate messages:      1",
+                  "= 22-Dec-26 05:49:42 4 messages exported", "- 22-Dec-26 05:49:42 CrashMail end"}),
+       LogFormat::kCrashMail,
+       {.sessions = 1, .tossed = 3, .netmail = 1, .extracted = 4, .duplicates = 1,
+        .areas = {{"TESTAREA", 2}, {"NETMAIL", 1}}, .dates = "12/22/2026-12/22/2026"}},
+      {"SBBSecho",
+       JoinLines({"2026-12-22 05:49:40 SBBSecho 3.37-Linux (PID 11) invoked with options: -n",
+                  "2026-12-22 05:49:41 Imported:     4 msgs                       FIDO_TEST <- FIDO.TEST",
+                  "2026-12-22 05:49:41 Duplicate:    1 detected in FIDO.TEST",
+                  "2026-12-22 05:49:41 Imported:     4 msgs total", "2026-12-22 05:49:42 Exported:     2 msgs total",
+                  "2026-12-22 05:49:43 SBBSecho (PID 11) exiting with error level 0, Packets(1 imported, 1 sent), "
+                  "NetMail(3 imported, 0 exported, 0 packed), EchoMail(4 imported, 2 exported)"}),
+       LogFormat::kSbbsEcho,
+       {.sessions = 1, .tossed = 7, .netmail = 3, .extracted = 2, .duplicates = 1, .areas = {{"FIDO.TEST", 4}},
+        .dates = "12/22/2026-12/22/2026"}},
+      {"MUTIL",
+       JoinLines({"-----------------  MUTIL v1.12 A48 2023/01/15 Sat, May 10 2025 (loglevel 2)",
+                  "+ May 10 23:55:43  Startup using mutil.ini", "+ May 10 23:55:43  Process: Importing EchoMail",
+                  "+ May 10 23:55:44        Added Msg #7 to General", "+ May 10 23:55:44        Added Msg #8 to General",
+                  "+ May 10 23:55:44  Results: Total 3 echo 1 net 2 dupe",
+                  "+ May 10 23:55:44  Process: Exporting EchoMail", "+ May 10 23:55:45  Results: Total 5 echo 1 net",
+                  "+ May 10 23:55:45  Shutdown Normal (0)"}),
+       LogFormat::kMutil,
+       {.sessions = 1, .tossed = 4, .netmail = 1, .extracted = 6, .duplicates = 2,
+        .areas = {{"General", 1}, {"General", 1}}, .dates = "05/10/2025-05/10/2025"}},
+      {"Squish",
+       JoinLines({"+ 10 May 23:55:43 SQSH Begin, Squish v1.11 (mem=312K - main=1A2B:0000)",
+                  "# 10 May 23:55:43 SQSH Tossing msgs from C:\\MAX\\INBOUND",
+                  ": 10 May 23:55:44 SQSH    FIDO.TALK      (Toss=0003  Sent=0000  Dupe=0001)",
+                  ": 10 May 23:55:44 SQSH    NETMAIL        (Toss=0002)",
+                  "+ 10 May 23:55:47 SQSH End.  Toss=5 (3/s), sent=4 (3/s), mem=300K"}),
+       LogFormat::kSquish,
+       {.sessions = 1, .tossed = 5, .netmail = 2, .extracted = 4, .duplicates = 1,
+        .areas = {{"FIDO.TALK", 3}, {"NETMAIL", 2}}, .dates = "05/10/2026-05/10/2026"}},
+  };
+  for (const Case& c : cases) {
+    const LogFormat found = DetectLogFormat(c.log);
+    EXPECT_EQ(found, c.format) << c.what;
+    if (found == LogFormat::kSorrel) continue;  // Sorrel's logs: the scan's own tests
+    testing::ExpectFigures(testing::ReadLog(FormatOf(found), c.log), c.figures, c.what);
+  }
 }
 
 }  // namespace

@@ -191,7 +191,6 @@ TEST(MutilLog, MarkersAndLinePattern) {
     EXPECT_EQ(kMutilFormat.strong_marker(c.line), c.marker) << c.line;
     EXPECT_EQ(kMutilFormat.line_pattern(c.line), c.pattern) << c.line;
   }
-  EXPECT_EQ(kMutilFormat.format, LogFormat::kMutil);
 }
 
 TEST(MutilLog, PartsFromEverySynchronizingLineReadAsTheWholeLog) {

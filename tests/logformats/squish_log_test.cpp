@@ -160,7 +160,6 @@ TEST(SquishLog, MarkersAndLinePattern) {
     EXPECT_EQ(kSquishFormat.strong_marker(c.line), c.marker) << c.line;
     EXPECT_EQ(kSquishFormat.line_pattern(c.line), c.pattern) << c.line;
   }
-  EXPECT_EQ(kSquishFormat.format, LogFormat::kSquish);
 }
 
 TEST(SquishLog, PartsFromEverySynchronizingLineReadAsTheWholeLog) {

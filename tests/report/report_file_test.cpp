@@ -117,7 +117,7 @@ TEST(ReportFile, WholeFileForEachCombinationOfSwitches) {
     WindowSet windows = CreateWindows(console);
     auto file = CreateDisplayFile(dir.file("VARNEX.BBS"));
     if (!options.conference_only)
-      WriteActivitySummary(console, *windows.summary, *file, RunFigures{{}, totals, areas}, config);
+      WriteActivitySummary(console, *windows.summary, *file, RunFigures{{}, totals, areas, {}}, config);
     DestroyWindow(windows.summary);
     if (!options.summary_only) WriteConferenceActivity(console, *windows.conference, *file, areas, options);
     file->Close();

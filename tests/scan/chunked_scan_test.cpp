@@ -31,6 +31,7 @@ namespace varnex {
 namespace {
 
 using testing::Chunked;
+using testing::CountedBytes;
 using testing::DosLines;
 using testing::Differences;
 using testing::InOrder;
@@ -120,22 +121,6 @@ TEST(ChunkedScan, ChunksFullOfMalformedCounts) {
     EXPECT_EQ(Differences(reference, ScanBytes(log, Chunked(threads, 300000, 4096), 4096)), "") << threads;
   }
 }
-
-// A byte source that counts the bytes read from it (by any thread).
-class CountedBytes final : public ByteSource {
- public:
-  explicit CountedBytes(std::string_view bytes) : bytes_(bytes) {}
-  ByteRead ReadAt(std::uint64_t offset, char* into, std::size_t size) override {
-    const ByteRead got = bytes_.ReadAt(offset, into, size);
-    read += got.bytes;
-    return got;
-  }
-  std::optional<std::uint64_t> Size() override { return bytes_.Size(); }
-  std::atomic<std::uint64_t> read = 0;
-
- private:
-  testing::MemoryBytes bytes_;
-};
 
 // A chunk holds its malformed counts for the fold up to kMaxHeldMessageBytes of them; a chunk
 // with more is scanned again in order, so that what a log full of them holds at once stays

@@ -120,6 +120,34 @@ TEST(ProcessorScan, CodeTwentySixInLoggedTextHidesNoFigure) {
   }
 }
 
+// The run's scan looks at the log (for its plan) before it reads it: a code 26 as the log's
+// first byte ends no processor's log either.
+TEST(ProcessorScan, CodeTwentySixFirstInTheLog) {
+  InitCapitals();
+  testing::TodayScope today(2026, 12, 24);
+  const struct {
+    LogFormat format;
+    std::string_view toss;
+    std::int32_t tossed;
+  } cases[] = {
+      {LogFormat::kHpt, "4 05:51:06  echo area TEST.ECHO - 2 msgs", 2},
+      {LogFormat::kCrashMail, "= 22-Dec-26 05:49:40 Imported -> Imported messages:      3      Routed netmails:      0", 3},
+      {LogFormat::kSbbsEcho, "2026-12-22 05:49:41 Imported:     4 msgs total", 4},
+      {LogFormat::kMutil, "+ May 10 23:55:43  Results: Total 5 echo 0 net 0 dupe", 5},
+      {LogFormat::kSquish, "+ 22 Dec 05:49:40 SQSH End.  Toss=6 (4/s), sent=0 (0/s), mem=300K", 6},
+  };
+  for (const auto& c : cases) {
+    const std::string log = "\x1A" "from a subject\r\n" + std::string(c.toss) + "\r\n";
+    testing::MemoryBytes source(log);
+    TextFileReader reader(source, "test.log", TextFileReader::kBlockSize, LineEnds::kAny);
+    RunFigures figures;
+    figures.areas.DefineAreas(testing::ListAreas());
+    testing::RecordingScanSink sink;
+    ScanLog(FormatOf(c.format), ProcessorSettings{}, reader, figures, sink);
+    EXPECT_EQ(figures.totals.tossed, c.tossed) << SettingName(c.format);
+  }
+}
+
 TEST(ProcessorAreas, TagsMatchIgnoringCaseAndNewAreasFollowTheList) {
   AreaTable table;
   table.DefineAreas({{"TEST.ECHO", false},

@@ -6,6 +6,8 @@
 #include <set>
 #include <string>
 
+#include "common/box_drawing_names.h"
+
 namespace varnex {
 namespace {
 
@@ -28,6 +30,18 @@ TEST(Cp437, GlyphsOfKnownCodes) {
 
 // A slip in the table would show as two codes with one glyph, or a code whose glyph does not
 // lead back to it. Only code 0 shares its glyph, the blank, with code 32.
+// Every box-drawing code shows the character of its Unicode name, and that character is
+// typed as the code.
+TEST(Cp437, BoxDrawingCodesShowTheCharactersOfTheirNames) {
+  for (const testing::BoxGlyph& box : testing::kBoxGlyphs) {
+    SCOPED_TRACE(std::string("BOX DRAWINGS ") + std::string(box.name));
+    EXPECT_EQ(Cp437CodePoint(box.code), box.code_point);
+    EXPECT_EQ(Cp437Glyph(box.code), testing::Utf8Of(box.code_point));
+    EXPECT_EQ(CodePointToCp437(box.code_point), box.code);
+    EXPECT_EQ(Utf8InputToCp437(testing::Utf8Of(box.code_point)), std::string(1, static_cast<char>(box.code)));
+  }
+}
+
 TEST(Cp437, EveryCodeHasItsOwnGlyphAndComesBack) {
   std::set<char32_t> seen;
   for (int code = 1; code < 256; ++code) {

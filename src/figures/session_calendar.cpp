@@ -1,0 +1,74 @@
+#include "figures/session_calendar.h"
+
+namespace varnex {
+namespace {
+
+int MonthDay(int month, int day) { return month * 32 + day; }
+
+bool IsLeap(std::int64_t year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
+
+bool SameDay(const SessionDate& a, const SessionDate& b) {
+  return a.year == b.year && a.month == b.month && a.day == b.day;
+}
+
+}  // namespace
+
+void SessionCalendar::Add(const SessionDate* date) {
+  ++sessions_;
+  const bool dated = date != nullptr;
+  if (!runs_.empty() && runs_.back().dated == dated && (!dated || SameDay(runs_.back().date, *date))) {
+    ++runs_.back().sessions;
+    if (dated) runs_.back().last_time = date->time;
+    return;
+  }
+  runs_.push_back(Run{dated ? *date : SessionDate{}, dated, 1, dated ? date->time : SessionDate::kNoTime});
+}
+
+void SessionCalendar::Append(const SessionCalendar& later) {
+  for (const Run& run : later.runs_) {
+    if (!runs_.empty() && runs_.back().dated == run.dated && (!run.dated || SameDay(runs_.back().date, run.date))) {
+      runs_.back().sessions += run.sessions;
+      runs_.back().last_time = run.last_time;
+    } else {
+      runs_.push_back(run);
+    }
+  }
+  sessions_ += later.sessions_;
+}
+
+// Going back from the latest run: a dated run keeps its year; a yearless one is placed from
+// the next dated run by YearsBack (its last session's time of day against that run's first
+// session's), the latest from today's date; a leap day only in a leap year, as the summary's
+// dates place it.
+std::vector<DayNumber> SessionCalendar::Resolve(const CalendarDay& today) const {
+  std::vector<DayNumber> days(runs_.size(), -1);
+  bool later = false;
+  std::int64_t next_year = 0;
+  SessionDate next;  // the next dated run's first session
+  for (std::size_t i = runs_.size(); i-- > 0;) {
+    const Run& run = runs_[i];
+    if (!run.dated) continue;
+    const int month_day = MonthDay(run.date.month, run.date.day);
+    std::int64_t year;
+    if (run.date.year != 0) {
+      year = run.date.year;
+    } else if (later) {
+      SessionDate last = run.date;
+      last.time = run.last_time;
+      year = next_year - YearsBack(last, next);
+    } else {
+      year = today.year - (month_day > MonthDay(today.month, today.day) ? 1 : 0);
+    }
+    later = true;
+    next_year = year;
+    next = run.date;
+    std::int64_t shown = year;
+    if (run.date.year == 0 && run.date.month == 2 && run.date.day == 29)
+      while (!IsLeap(shown)) --shown;
+    days[i] = CalendarToDay(static_cast<std::int16_t>(run.date.day), static_cast<std::int16_t>(run.date.month),
+                            static_cast<std::int16_t>(shown));
+  }
+  return days;
+}
+
+}  // namespace varnex

@@ -1,0 +1,136 @@
+#include "scan/history_files.h"
+
+#include <cstring>
+#include <memory>
+#include <optional>
+
+#include "files/file_names.h"
+#include "files/io_error.h"
+#include "files/rotated_logs.h"
+#include "logformats/log_detection.h"
+#include "text/dates.h"
+#include "scan/log_file.h"
+
+namespace varnex {
+namespace {
+
+// How far into a predecessor its first dated session is looked for: a rotation cut in the
+// middle of a long run may hold its end first.
+constexpr std::uint64_t kFirstSessionBytes = 4u << 20;
+
+// Stops the reading at the first session whose marker gave a date.
+struct FirstDate {};
+
+class FirstSessionOutput final : public ProcessorOutput {
+ public:
+  FirstSessionOutput() { keeps_calendar = true; }
+  void AddArea(std::string_view, std::int32_t) override {}
+  void MalformedCount(std::string_view) override {}
+  void SessionMarked() override {
+    const auto& runs = totals.calendar.runs();
+    if (!runs.empty() && runs.back().dated) {
+      date = runs.back().date;
+      throw FirstDate{};
+    }
+  }
+  std::optional<SessionDate> date;
+};
+
+// The day of a file's first dated session; a date of no year is placed in the latest year that
+// does not put it after today (the rest of the history is not read yet).
+std::optional<SessionStart> FirstSession(const std::string& path, const ProcessorFormat& format) {
+  try {
+    const std::unique_ptr<TextFileReader> log = OpenLogFile(path, format.line_ends);
+    log->EndAtCode26(format.ends_at_code_26);
+    const std::unique_ptr<ProcessorLines> reader = format.make_reader(ProcessorSettings{});
+    FirstSessionOutput out;
+    std::uint64_t read = 0;
+    try {
+      log->ForEachLine([&](std::string_view line) {
+        reader->Line(line, out);
+      }, [&] {
+        read += TextFileReader::kBlockSize;
+        if (read >= kFirstSessionBytes) throw FirstDate{};
+      });
+    } catch (const FirstDate&) {
+    }
+    if (!out.date) return std::nullopt;
+    std::int16_t year = out.date->year;
+    if (year == 0) {
+      std::int16_t y = 0, m = 0, d = 0;
+      TodayDate(y, m, d);
+      year = out.date->month * 32 + out.date->day > m * 32 + d ? static_cast<std::int16_t>(y - 1) : y;
+    }
+    const DayNumber day = CalendarToDay(out.date->day, out.date->month, year);
+    if (day < 0) return std::nullopt;
+    return SessionStart{day, 0};
+  } catch (const IoError&) {
+    return std::nullopt;
+  }
+}
+
+// The format whose strong marker the file's first marked line is, if any.
+std::optional<LogFormat> MarkedFormat(const std::string& path) {
+  try {
+    return StrongMarkerFormat(ReadLogHead(path));
+  } catch (const IoError&) {
+    return std::nullopt;
+  }
+}
+
+HistoryFile Opener(const std::string& path, const std::string& shown, LineEnds ends) {
+  return HistoryFile{shown, [path, shown, ends] {
+                       try {
+                         return OpenLogFile(path, ends);
+                       } catch (const IoError& failure) {
+                         throw IoError(failure.code(), shown);
+                       }
+                     }};
+}
+
+}  // namespace
+
+HistoryFiles GatherHistory(std::string_view log_name, bool rotated, const ProcessorFormat& format) {
+  HistoryFiles history;
+  const std::string live = ResolvedPath(log_name);
+  if (rotated) {
+    const RotatedSet set = FindRotatedLogs(log_name);
+    if (set.directory_error != 0)
+      history.notes.push_back(set.directory + ": cannot be listed whole (" + std::strerror(set.directory_error) +
+                              "): predecessors may be missing");
+    for (const LeftOutFile& file : set.left_out) history.notes.push_back(LeftOutNote(file));
+    std::vector<RotatedFile> same_format;
+    RotatedSet kept = set;
+    kept.predecessors.clear();
+    for (const RotatedFile& file : set.predecessors) {
+      const std::optional<LogFormat> marked = MarkedFormat(file.path);
+      if (marked && *marked != format.format) {
+        history.notes.push_back(file.path + ": a log of " + std::string(ProcessorName(*marked)) + ", not of " +
+                                std::string(format.name) + ": left out");
+        continue;
+      }
+      kept.predecessors.push_back(file);
+    }
+    for (std::size_t i = 0; i < kept.predecessors.size(); ++i) kept.predecessors[i].rank = i;
+    const std::vector<RotatedFile> ordered =
+        PredecessorsOldestFirst(kept, [&format](const RotatedFile& file) { return FirstSession(file.path, format); });
+    for (const RotatedFile& file : ordered) history.files.push_back(Opener(file.path, file.path, format.line_ends));
+  }
+  history.files.push_back(Opener(std::string(log_name), live, format.line_ends));
+  return history;
+}
+
+std::optional<LogFormat> FormatOfNewestPredecessor(std::string_view log_name) {
+  const RotatedSet set = FindRotatedLogs(log_name);
+  for (const RotatedFile& file : set.predecessors) {
+    try {
+      const std::string head = ReadLogHead(file.path);
+      if (head.find_first_not_of(std::string_view("\0\r\n \t\x1a", 6)) == std::string::npos) continue;
+      return DetectLogFormat(head);
+    } catch (const IoError&) {
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace varnex
