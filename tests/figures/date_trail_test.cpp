@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "figures/session_calendar.h"
 #include "logformats/processor_lines.h"
+#include "text/dates.h"
 
 namespace varnex {
 namespace {
@@ -127,6 +129,30 @@ TEST(DateTrail, ClockStepsBackAcrossMidnight) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(ResolveOn(TrailOf(c.dates, 0, c.dates.size()), kChristmasEve), c.want) << c.what;
+}
+
+// The history's calendar places every session as the trail places the first and the latest:
+// the same steps back of the clock, also where sessions of one day (a run of the calendar)
+// stand at several times of day.
+TEST(DateTrail, TheCalendarPlacesDatesAsTheTrail) {
+  const Dates sequences[] = {
+      {NoYearAt(5, 11, 0, 0, 5), NoYearAt(5, 10, 23, 59, 58)},
+      {NoYearAt(1, 1, 0, 0, 5), NoYearAt(12, 31, 23, 59, 58)},
+      {NoYearAt(5, 11, 1, 0, 0), NoYearAt(5, 11, 11, 0, 0), NoYearAt(5, 10, 10, 0, 0)},  // 25 hours back
+      {NoYearAt(5, 11, 11, 0, 0), NoYearAt(5, 11, 9, 0, 0), NoYearAt(5, 10, 10, 0, 0)},  // 23 hours back
+      {NoYear(12, 30), NoYearAt(1, 2, 0, 0, 9), NoYearAt(1, 1, 23, 59, 0), NoYear(6, 1)},
+      {NoYear(5, 12), NoYear(5, 11), NoYear(5, 10), NoYear(3, 1), NoYear(2, 28)},
+      {NoYearAt(1, 1, 0, 0, 5), NoYearAt(12, 31, 23, 59, 58), D(2020, 1, 3)},
+  };
+  for (const Dates& dates : sequences) {
+    const Resolved trail = ResolveOn(TrailOf(dates, 0, dates.size()), kChristmasEve);
+    SessionCalendar calendar;
+    for (const SessionDate& date : dates) calendar.Add(&date);
+    const std::vector<DayNumber> days = calendar.Resolve(kChristmasEve);
+    ASSERT_FALSE(days.empty());
+    EXPECT_EQ(days.front(), DateTextToDay("mm/dd/yyyy", trail.first)) << trail.first;
+    EXPECT_EQ(days.back(), DateTextToDay("mm/dd/yyyy", trail.last)) << trail.last;
+  }
 }
 
 // The trails of a log's parts, joined in order, are the whole log's: for every way of cutting
