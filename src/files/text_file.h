@@ -2,8 +2,8 @@
 // DOS-style text files. Reading: a line ends at CR (13); an LF (10) directly after a CR is
 // skipped; an LF alone does not end a line; code 26 ends the file; a line longer than 255
 // characters is cut to its first 255 and the rest of it is skipped. A reader may be told at
-// construction to end lines at LF, CR LF or CR instead (the files of programs written for
-// Unix), everything else the same; to take a code 26 for a character like any other (the logs
+// construction to end lines otherwise (the files of programs written for Unix: at LF, CR LF
+// or CR; at LF or CR LF; or as the file's first line end says), everything else the same; to take a code 26 for a character like any other (the logs
 // of programs written for Unix, which hold text that others wrote); and, opening a file by
 // name, to read the text that a gzip file holds instead of its bytes. Writing: every line ends with CR LF. Failures raise
 // IoError with errno and the file's name.
@@ -31,6 +31,10 @@ namespace varnex {
 enum class LineEnds : std::uint8_t {
   kCr,   // at CR; an LF right after a CR is skipped; an LF alone is a character of the line
   kAny,  // at LF, at CR LF (one line end) or at CR
+  kLf,   // at LF or at CR LF (one line end); a CR alone is a character of the line
+  // Rules decided once per file, from its bytes, when the reader first reads them:
+  kAsFirstEnd,    // as its first line end: kLf after an LF or a CR LF, kCr after a CR alone
+  kCrUnlessNone,  // kCr, or kLf in a file without a CR (before its code 26, where that ends it)
 };
 
 // What a reader that opens a file by name does with a gzip file: one that begins with the
@@ -79,7 +83,9 @@ class TextFileReader {
         if (end + 2 < end_) {
           pos_ = end + 1;
           if (*found == kCr && pos_ < stop_ && base[pos_] == kLf) ++pos_;
-          return std::string_view(first, std::min(end - (first - base), kMaxLine));
+          std::size_t length = static_cast<std::size_t>(found - first);
+          if (ends_ == LineEnds::kLf && length > 0 && found[-1] == kCr) --length;  // a CR LF
+          return std::string_view(first, std::min(length, kMaxLine));
         }
       }
     }
@@ -116,6 +122,10 @@ class TextFileReader {
       while (!AtEnd()) {
         if (!LinesInBlock<LineEnds::kCr>(f)) f(ReadLine());
       }
+    } else if (ends_ == LineEnds::kLf) {
+      while (!AtEnd()) {
+        if (!LinesInBlock<LineEnds::kLf>(f)) f(ReadLine());
+      }
     } else {
       while (!AtEnd()) {
         if (!LinesInBlock<LineEnds::kAny>(f)) f(ReadLine());
@@ -130,7 +140,9 @@ class TextFileReader {
   const std::string& name() const { return name_; }
   // Whether the lines are those that a gzip file holds (Gzip::kDecompress found one).
   bool decompressing() const { return gzip_ != nullptr; }
-  // Where its lines end: what a reader that takes over a part of the same bytes is given.
+  // Where its lines end: what a reader that takes over a part of the same bytes is given. A
+  // rule decided from the file's bytes (kAsFirstEnd, kCrUnlessNone) is given as decided once
+  // the reader has read its first bytes (after the first AtEnd or ReadLine).
   LineEnds line_ends() const { return ends_; }
 
   // For readers that take over from this one (the log scan on several threads): the source, and
@@ -147,13 +159,14 @@ class TextFileReader {
   // across Restart.
   void EndAtCode26(bool ends);
   bool ends_at_code_26() const { return ends_at_code_26_; }
-  // Back to the source's first byte, as a new reader would stand (the block is kept for reuse);
-  // a gzip file's decompression begins again.
+  // Back to the source's first byte, as a new reader would stand (the block is kept for reuse;
+  // a rule of line ends to be decided from the bytes is decided again); a gzip file's
+  // decompression begins again.
   void Restart();
   // The same, the lines read from there on ending as `ends` says (a log's rule of line ends is
   // known once its first lines were looked at).
   void Restart(LineEnds ends) {
-    ends_ = ends;
+    asked_ends_ = ends;
     Restart();
   }
 
@@ -177,7 +190,7 @@ class TextFileReader {
         if (chunk >= stop) {
           if (at < stop) return false;
           // A CR last in the block: an LF that begins the next one still belongs to it.
-          if (at == end_ && base[at - 1] == kCr) pending_lf_ = true;
+          if (kEnds != LineEnds::kLf && at == end_ && base[at - 1] == kCr) pending_lf_ = true;
           return true;
         }
         ends = EndsInChunk<kEnds>(chunk);
@@ -187,11 +200,14 @@ class TextFileReader {
       // With LF line ends too, the LF of a CR LF whose CR ended the previous 64 is in the
       // mask: it lies before where the next line begins, and ends no line of its own.
       if (kEnds == LineEnds::kAny && end < at) continue;
-      const std::string_view line(base + at, std::min(end - at, kMaxLine));
+      // With LF line ends, a CR right before the LF is the CR LF's (a CR that ended the block
+      // before ended no line: its line went through ReadLine).
+      const std::size_t length = end - at - (kEnds == LineEnds::kLf && end > at && base[end - 1] == kCr ? 1 : 0);
+      const std::string_view line(base + at, std::min(length, kMaxLine));
       // The byte after the line end is in the block, or is the code 26 at stop_, or the zero
       // that Fill puts behind the block's bytes: an LF only when it is one of the file's.
       at = end + 1;
-      if (kEnds == LineEnds::kCr || base[end] == kCr) at += base[at] == kLf;
+      if (kEnds == LineEnds::kCr || (kEnds == LineEnds::kAny && base[end] == kCr)) at += base[at] == kLf;
       pos_ = at;
       f(line);
     }
@@ -199,11 +215,16 @@ class TextFileReader {
 
   // The line ends among the 64 bytes from chunk (a multiple of 64, so that no load leaves the
   // buffer): the CRs, and with LineEnds::kAny the LFs too, but for those right after a CR of
-  // the same 64 (the LF of a CR LF); those from stop_ on left out: line ends after a code 26
-  // or left from an earlier block end no line.
+  // the same 64 (the LF of a CR LF); with LineEnds::kLf the LFs alone; those from stop_ on
+  // left out: line ends after a code 26 or left from an earlier block end no line.
   template <LineEnds kEnds>
   std::uint64_t EndsInChunk(std::size_t chunk) const {
     const char* const bytes = block_.data() + chunk;
+    if (kEnds == LineEnds::kLf) {
+      std::uint64_t ends = EqualMask64(bytes, kLf);
+      if (stop_ - chunk < 64) ends &= (std::uint64_t{1} << (stop_ - chunk)) - 1;
+      return ends;
+    }
     std::uint64_t ends = EqualMask64(bytes, kCr);
     if (kEnds == LineEnds::kAny) ends |= EqualMask64(bytes, kLf) & ~(ends << 1);
     if (stop_ - chunk < 64) ends &= (std::uint64_t{1} << (stop_ - chunk)) - 1;
@@ -213,6 +234,7 @@ class TextFileReader {
   // The first line end among the `size` bytes from first (which lie in the block), or null.
   const char* FindLineEnd(const char* first, std::size_t size) const {
     if (ends_ == LineEnds::kCr) return static_cast<const char*>(std::memchr(first, kCr, size));
+    if (ends_ == LineEnds::kLf) return static_cast<const char*>(std::memchr(first, kLf, size));
     return FindCrOrLf(first, size);
   }
   // Loads 16 bytes at a time: up to 15 bytes past the `size` may be read, which the block's
@@ -229,6 +251,7 @@ class TextFileReader {
   std::string_view ReadLineSlow();
   bool AtEndSlow();
   bool Fill();  // reads the next block; false at the end of the file
+  LineEnds DecidedEnds();  // the rule kAsFirstEnd or kCrUnlessNone gives, from the first block on
   void ConsumeCr(std::size_t cr);
   void SkipPendingLf();
 
@@ -241,6 +264,7 @@ class TextFileReader {
   ByteSource* source_ = &file_bytes_;
   std::size_t block_size_ = kBlockSize;
   LineEnds ends_ = LineEnds::kCr;
+  LineEnds asked_ends_ = LineEnds::kCr;  // as told: a rule to decide from the bytes, or ends_
   std::vector<char> block_;
   std::uint64_t block_offset_ = 0;  // where the block's first byte stands in the source
   std::size_t pos_ = 0, end_ = 0;
