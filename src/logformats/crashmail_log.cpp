@@ -156,7 +156,7 @@ std::unique_ptr<ProcessorLines> MakeCrashMailReader(const ProcessorSettings& set
 const ProcessorFormat kCrashMailFormat{.format = LogFormat::kCrashMail,
                                        .name = "CrashMail",
                                        .setting = "crashmail",
-                                       .line_ends = LineEnds::kAny,
+                                       .line_ends = LineEnds::kAsFirstEnd,
                                        .ends_at_code_26 = false,
                                        .area_matching = AreaMatching::kListTags,
                                        .dates = DateResolution::kCalendar,

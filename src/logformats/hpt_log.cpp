@@ -166,7 +166,7 @@ std::unique_ptr<ProcessorLines> MakeHptReader(const ProcessorSettings&) { return
 const ProcessorFormat kHptFormat{.format = LogFormat::kHpt,
                                  .name = "hpt",
                                  .setting = "hpt",
-                                 .line_ends = LineEnds::kAny,
+                                 .line_ends = LineEnds::kAsFirstEnd,
                                  .ends_at_code_26 = false,
                                  .area_matching = AreaMatching::kListTags,
                                  .dates = DateResolution::kCalendar,

@@ -39,6 +39,7 @@ void LogFormatDetector::Feed(std::string_view bytes) {
   while (p < end) {
     const char* const stop = FindLineEndOrNul(p, end);
     if (stop != p) {
+      if (held_cr_ && !CrNotBeforeLf()) return;
       Take(std::string_view(p, static_cast<std::size_t>(stop - p)));
       cr_ended_ = false;
     }
@@ -46,15 +47,47 @@ void LogFormatDetector::Feed(std::string_view bytes) {
     const char c = *stop;
     p = stop + 1;
     if (c == '\0') continue;  // left out, as if it were not there
-    if (c == kLf && cr_ended_) {  // the LF of a CR LF
-      cr_ended_ = false;
+    if (c == kCr) {
+      if (held_cr_ && !CrNotBeforeLf()) return;
+      if (ends_ == Ends::kCr) {
+        cr_ended_ = true;
+        Line();
+        if (done_) return;
+      } else {
+        held_cr_ = true;  // the next byte tells whether it is the CR of a CR LF
+      }
       continue;
     }
-    cr_ended_ = c == kCr;
+    // An LF.
+    if (held_cr_) {  // a CR LF: LF line ends
+      held_cr_ = false;
+      ends_ = Ends::kLf;
+    } else if (ends_ == Ends::kCr) {
+      if (cr_ended_) {  // the LF of a CR LF
+        cr_ended_ = false;
+      } else {
+        Take("\n");  // a character of the line
+      }
+      continue;
+    } else {
+      ends_ = Ends::kLf;
+    }
     Line();
     if (done_) return;
   }
   if (last) Finish();
+}
+
+bool LogFormatDetector::CrNotBeforeLf() {
+  held_cr_ = false;
+  if (ends_ == Ends::kLf) {
+    Take("\r");  // a character of the line
+    return true;
+  }
+  // The log's first line end, a CR alone: CR line ends.
+  ends_ = Ends::kCr;
+  Line();
+  return !done_;
 }
 
 void LogFormatDetector::Take(std::string_view piece) {
@@ -70,6 +103,7 @@ void LogFormatDetector::Take(std::string_view piece) {
 
 void LogFormatDetector::Finish() {
   if (done_) return;
+  if (held_cr_ && !CrNotBeforeLf()) return;
   if (line_bytes_ > 0) Line();
   if (!done_) Decide(true);
 }
@@ -84,6 +118,7 @@ void LogFormatDetector::Line() {
     if (!met_code_26_ && IsSorrelStart(line.substr(0, code_26_at_))) {
       // Every decision point from here on gives Sorrel: nothing more need be read.
       sorrel_start_ = true;
+      if (!first_marked_) first_marked_ = LogFormat::kSorrel;
       Decide(true);
       return;
     }
@@ -92,6 +127,7 @@ void LogFormatDetector::Line() {
       for (const ProcessorFormat* format : formats) {
         if (format->strong_marker(line)) {
           marked_ = format->format;
+          if (!first_marked_) first_marked_ = marked_;
           break;
         }
       }
@@ -145,19 +181,10 @@ std::optional<LogFormat> DecideLogFormat(std::string_view text) {
 LogFormat DetectLogFormat(std::string_view text) { return DecideLogFormat(text).value_or(LogFormat::kSorrel); }
 
 std::optional<LogFormat> StrongMarkerFormat(std::string_view head) {
-  head = head.substr(0, std::min(head.size(), kDetectionBytes));
-  std::size_t pos = 0;
-  while (pos < head.size()) {
-    std::size_t end = pos;
-    while (end < head.size() && head[end] != '\r' && head[end] != '\n') ++end;
-    const std::string_view line = head.substr(pos, std::min(end - pos, kMaxText));
-    pos = end + 1;
-    if (line.empty()) continue;
-    if (IsSorrelStart(line)) return LogFormat::kSorrel;
-    for (const ProcessorFormat* format : ProcessorFormats())
-      if (format->strong_marker(line)) return format->format;
-  }
-  return std::nullopt;
+  LogFormatDetector detector;
+  detector.Feed(head.substr(0, std::min(head.size(), kDetectionBytes)));
+  detector.Finish();
+  return detector.first_marked();
 }
 
 }  // namespace varnex

@@ -28,7 +28,10 @@ std::span<const ProcessorFormat* const> ProcessorFormats();
 
 // The detection of a log's format, fed the log's bytes from its start in pieces of any size.
 //
-// Lines end at LF, CR LF or CR and are taken by their first 255 characters. NULs are left out,
+// Lines end as the log's first line end says: after an LF or a CR LF at LF (the CR of a CR LF
+// left out), a CR alone then being a character of its line, so that a CR in a logged subject
+// begins no line; after a CR alone at CR (an LF right after it skipped, an LF alone a
+// character). They are taken by their first 255 characters. NULs are left out,
 // and lines of nothing but blanks and tabs (or nothing at all) are skipped: neither counts
 // towards the lines and bytes weighed. At each decision point (kDetectionBytes weighed, four
 // and sixteen times as many, and the end of what is read: the log's end, or kMaxDetectionBytes
@@ -57,9 +60,15 @@ class LogFormatDetector {
   bool done() const { return done_; }
   // The format the lines decided; none while they decide nothing.
   std::optional<LogFormat> decided() const { return decided_; }
+  // The format of the first line read that is a strong marker, or a Sorrel START TIME line
+  // before any code 26 (Sorrel); none while no line is one.
+  std::optional<LogFormat> first_marked() const { return first_marked_; }
 
  private:
   void Take(std::string_view piece);  // bytes of the line being read, none of them a NUL
+  // The CR held is followed by no LF: a character of the line, or the first line end (a CR
+  // alone: CR line ends). False when that line decided.
+  bool CrNotBeforeLf();
   void Line();
   void Decide(bool at_end);
 
@@ -74,10 +83,14 @@ class LogFormatDetector {
   std::uint64_t line_bytes_ = 0;  // its bytes other than NULs, also those past the 255th
   bool line_blank_ = true;       // nothing but blanks and tabs so far
   std::size_t code_26_at_ = std::string::npos;  // where its first code 26 stands in line_
-  bool cr_ended_ = false;        // the last byte fed was a CR that ended a line
+  enum class Ends : std::uint8_t { kUndecided, kLf, kCr };
+  Ends ends_ = Ends::kUndecided;  // the log's line ends, as its first one says
+  bool held_cr_ = false;         // a CR that ends a line only when an LF follows it
+  bool cr_ended_ = false;        // with CR line ends: the last byte fed was a CR that ended a line
   bool met_code_26_ = false;     // a code 26 came before the line being read
   bool sorrel_start_ = false;    // a START TIME line before the first code 26
   std::optional<LogFormat> marked_;   // the format of the first strong marker
+  std::optional<LogFormat> first_marked_;  // of the first marker or START TIME line
   std::optional<LogFormat> pattern_;  // the format of the first window with a majority
   std::array<std::size_t, kFormats> matches_{};  // the window's lines each pattern matches
   std::size_t window_lines_ = 0;  // the lines of the window being counted
@@ -91,8 +104,9 @@ std::optional<LogFormat> DecideLogFormat(std::string_view text);
 // The same, and Sorrel when the lines decide nothing.
 LogFormat DetectLogFormat(std::string_view text);
 
-// The format of the first line of head that is a strong marker (a Sorrel START TIME line
-// among them): the processor that plainly wrote the log; none when no line is one.
+// The format of the first line of head's first kDetectionBytes that is a strong marker (a
+// Sorrel START TIME line before any code 26 among them), its lines taken as the detector takes
+// them: the processor that plainly wrote the log; none when no line is one.
 std::optional<LogFormat> StrongMarkerFormat(std::string_view head);
 
 }  // namespace varnex

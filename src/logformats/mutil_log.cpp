@@ -284,7 +284,7 @@ std::unique_ptr<ProcessorLines> MakeMutilReader(const ProcessorSettings&) { retu
 const ProcessorFormat kMutilFormat{.format = LogFormat::kMutil,
                                    .name = "MUTIL",
                                    .setting = "mutil",
-                                   .line_ends = LineEnds::kAny,
+                                   .line_ends = LineEnds::kAsFirstEnd,
                                    .ends_at_code_26 = false,
                                    .area_matching = AreaMatching::kListTags,
                                    .dates = DateResolution::kCalendar,

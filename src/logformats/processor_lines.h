@@ -1,7 +1,7 @@
 #pragma once
 // What a processor's log gives, and the interface of the readers of each processor's lines.
 //
-// A reader sees the log's lines one by one (each ends at LF, CR LF or CR, at most 255
+// A reader sees the log's lines one by one (ending as the format's rule says, at most 255
 // characters; a code 26 ends only Sorrel's log) and hands its figures to a ProcessorOutput. A
 // figure line counts wherever it stands; sessions are counted from their markers alone. The same reader
 // runs over the whole log in order and over parts of it on several threads: a part is scanned
@@ -124,7 +124,10 @@ struct ProcessorFormat {
   LogFormat format;
   std::string_view name;         // as the report writes it in Sorrel's place (ProcessorName)
   std::string_view setting;      // as VARNEX_LOG_FORMAT names it (SettingName)
-  LineEnds line_ends;            // the log's line ends
+  // The log's line ends: a rule that each file decides from its bytes (the others' logs: as
+  // its first line end, so that a CR in a logged text begins no line where LFs end them;
+  // Sorrel's: CR, or LF in a copy without a CR).
+  LineEnds line_ends;
   // Whether a code 26 ends the log (Sorrel's, a DOS program's) or is a character like any
   // other (the logs of the others, which hold subjects, names and origin lines that others
   // wrote: such a byte there must not hide the figures after it).

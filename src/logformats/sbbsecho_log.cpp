@@ -209,7 +209,7 @@ std::unique_ptr<ProcessorLines> MakeSbbsEchoReader(const ProcessorSettings&) {
 const ProcessorFormat kSbbsEchoFormat{.format = LogFormat::kSbbsEcho,
                                       .name = "SBBSecho",
                                       .setting = "sbbsecho",
-                                      .line_ends = LineEnds::kAny,
+                                      .line_ends = LineEnds::kAsFirstEnd,
                                       .ends_at_code_26 = false,
                                       .area_matching = AreaMatching::kListTags,
                                       .dates = DateResolution::kCalendar,

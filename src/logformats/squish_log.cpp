@@ -235,7 +235,7 @@ std::unique_ptr<ProcessorLines> MakeSquishReader(const ProcessorSettings& settin
 const ProcessorFormat kSquishFormat{.format = LogFormat::kSquish,
                                     .name = "Squish",
                                     .setting = "squish",
-                                    .line_ends = LineEnds::kAny,
+                                    .line_ends = LineEnds::kAsFirstEnd,
                                     .ends_at_code_26 = false,
                                     .area_matching = AreaMatching::kListTags,
                                     .dates = DateResolution::kCalendar,

@@ -69,23 +69,24 @@ inline std::vector<char>& SearchBuffer() {
 // Thrown inside a thread of the scan when the scan is being given up, to leave its chunk.
 struct Abandoned {};
 
-// The first line end in the bytes: a CR, or with any_end also an LF.
-inline const char* FindLineEnd(const char* bytes, std::size_t size, bool any_end) {
+// The first line end in the bytes by the rule (kCr, kAny or kLf): a CR, a CR or an LF, an LF.
+inline const char* FindLineEnd(const char* bytes, std::size_t size, LineEnds ends) {
+  if (ends == LineEnds::kLf) return static_cast<const char*>(std::memchr(bytes, '\n', size));
   const void* cr = std::memchr(bytes, '\r', size);
-  if (!any_end) return static_cast<const char*>(cr);
+  if (ends != LineEnds::kAny) return static_cast<const char*>(cr);
   const std::size_t before = cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - bytes) : size;
   const void* lf = std::memchr(bytes, '\n', before);
   return static_cast<const char*>(lf ? lf : cr);
 }
 
 // Where the first line starts that begins after the first line end at or after from (a CR,
-// and an LF right after it with it; with any_end an LF alone ends a line too): end when there
+// and an LF right after it with it; by kAny an LF alone ends a line too; by kLf only an LF): end when there
 // is no line end before end, and none when there is none before limit (which stops the search
 // early). The first read is small, since the line end is mostly near; between reads
 // between_reads() may end the search by throwing.
 template <typename G>
 std::optional<std::uint64_t> LineStartAfter(ByteSource& source, const std::string& name, std::uint64_t from,
-                                            std::uint64_t limit, std::uint64_t end, bool any_end,
+                                            std::uint64_t limit, std::uint64_t end, LineEnds ends,
                                             G&& between_reads) {
   constexpr std::size_t kFirstRead = 4096, kLaterReads = 64 * 1024;
   std::vector<char>& buffer = SearchBuffer();
@@ -96,7 +97,7 @@ std::optional<std::uint64_t> LineStartAfter(ByteSource& source, const std::strin
         source.ReadAt(at, buffer.data(), static_cast<std::size_t>(std::min<std::uint64_t>(want, end - at)));
     if (got.error != 0) throw IoError(got.error, name);
     if (got.bytes == 0) break;
-    if (const char* line_end = FindLineEnd(buffer.data(), got.bytes, any_end)) {
+    if (const char* line_end = FindLineEnd(buffer.data(), got.bytes, ends)) {
       const std::size_t in_buffer = static_cast<std::size_t>(line_end - buffer.data()) + 1;
       if (at + in_buffer - 1 >= limit) return std::nullopt;
       std::uint64_t next = at + in_buffer;
@@ -132,11 +133,11 @@ template <typename Summary, typename Scan>
 class ChunkScan {
  public:
   template <typename MakeSummary>
-  ChunkScan(const ScanPlan& plan, TextFileReader& log, std::uint64_t begin, std::uint64_t end, bool any_end,
+  ChunkScan(const ScanPlan& plan, TextFileReader& log, std::uint64_t begin, std::uint64_t end, LineEnds ends,
             MakeSummary&& make_summary, Scan scan)
       : plan_(plan),
         scan_(std::move(scan)),
-        any_end_(any_end),
+        ends_(ends),
         ends_at_code_26_(log.ends_at_code_26()),
         source_(log.source()),
         name_(log.name()),
@@ -198,7 +199,7 @@ class ChunkScan {
     work_.notify_one();  // one slot is free: for one thread
   }
 
-  // Chunk i's bytes, from its first line start to the next chunk's. A chunk without a CR
+  // Chunk i's bytes, from its first line start to the next chunk's. A chunk without a line end
   // from its nominal first byte to the next chunk's holds no line start, and no bytes: the
   // line that runs over it belongs to an earlier chunk. (So a line of many chunks' length is
   // searched through once, not once for every chunk it covers.)
@@ -207,13 +208,13 @@ class ChunkScan {
   void Bounds(std::uint64_t i, std::uint64_t& from, std::uint64_t& to, G&& between_reads) {
     const std::uint64_t nominal = begin_ + i * chunk_bytes_, next = nominal + chunk_bytes_;
     const std::optional<std::uint64_t> first =
-        i == 0 ? begin_ : LineStartAfter(source_, name_, nominal, next, end_, any_end_, between_reads);
+        i == 0 ? begin_ : LineStartAfter(source_, name_, nominal, next, end_, ends_, between_reads);
     if (!first) {
       from = to = nominal;
       return;
     }
     from = *first;
-    to = i + 1 == chunks_ ? end_ : *LineStartAfter(source_, name_, next, end_, end_, any_end_, between_reads);
+    to = i + 1 == chunks_ ? end_ : *LineStartAfter(source_, name_, next, end_, end_, ends_, between_reads);
   }
 
  private:
@@ -225,7 +226,7 @@ class ChunkScan {
 
   void Work() {
     ByteRange range(source_);
-    TextFileReader reader(range, name_, plan_.block_size, any_end_ ? LineEnds::kAny : LineEnds::kCr);
+    TextFileReader reader(range, name_, plan_.block_size, ends_);
     reader.EndAtCode26(ends_at_code_26_);  // as the log's reader takes it
     for (;;) {
       std::uint64_t i;
@@ -260,7 +261,7 @@ class ChunkScan {
 
   const ScanPlan plan_;
   Scan scan_;
-  const bool any_end_;
+  const LineEnds ends_;  // the log's, as decided
   const bool ends_at_code_26_;
   ByteSource& source_;
   const std::string name_;

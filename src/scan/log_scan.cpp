@@ -190,8 +190,7 @@ bool ScanInChunks(const ScanPlan& plan, TextFileReader& log, const AreaMatch& ma
                                                                     const auto& give_up) {
     ScanChunk(reader, summary, from, prototype, lead_states, keep_calendar, give_up);
   };
-  const bool any_end = log.line_ends() == LineEnds::kAny;
-  ChunkScan<ChunkSummary, decltype(scan_chunk)> scan(plan, log, begin, *size, any_end,
+  ChunkScan<ChunkSummary, decltype(scan_chunk)> scan(plan, log, begin, *size, log.line_ends(),
                                                      [&] { return ChunkSummary(match, lead_states.size()); }, scan_chunk);
   if (!scan.started()) return fold.Read(log);
   bool ended = false;

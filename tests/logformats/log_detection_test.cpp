@@ -292,6 +292,44 @@ TEST(LogDetection, CodeTwentySixEndsOnlySorrelsLog) {
   for (const Case& c : cases) EXPECT_EQ(DetectLogFormat(c.log), c.format) << c.what;
 }
 
+// The log's first line end decides its rule for detection too: after an LF or a CR LF a CR is
+// a character, so that a CR in a logged subject begins no line (no START TIME that makes the
+// log Sorrel's, no marker of another processor); after a CR alone, an LF alone is one.
+TEST(LogDetection, TheFirstLineEndDecidesTheLineEnds) {
+  InitCapitals();
+  const std::string hpt_header = "----------  Tue 22 Dec 2026, hpt/lnx 1.9 2024-03-02";
+  const std::string posting = "5 05:51:06  Posting msg from 2:5020/1.0 -> All in area: A with subject: hi\r";
+  struct Case {
+    const char* what;
+    std::string log;
+    std::optional<LogFormat> format;
+  } const cases[] = {
+      {"a START TIME after a CR in an LF log", hpt_header + "\n" + posting + "START TIME 10:00 03/12/1991\n",
+       LogFormat::kHpt},
+      {"a START TIME after a CR in a CR LF log", hpt_header + "\r\n" + posting + "START TIME 10:00 03/12/1991\r\n",
+       LogFormat::kHpt},
+      {"a marker after a CR", "noise\n" + posting + "- 22-Dec-26 05:49:40 CrashMail II 1.7 started successfully!\n",
+       std::nullopt},
+      {"pattern lines after CRs", "noise\n" + Repeated("x\r1 05:51:06  Start\r1 05:51:07  End", 20), std::nullopt},
+      {"a CR log: an LF alone is a character", "noise\rnoise\nSTART TIME 10:00 03/12/1991\r" + hpt_header + "\r",
+       LogFormat::kHpt},
+      {"a CR log: START TIME after a CR", "noise\rSTART TIME 10:00 03/12/1991\r", LogFormat::kSorrel},
+      {"a CR LF Sorrel log", "noise\r\nSTART TIME 10:00 03/12/1991\r\n", LogFormat::kSorrel},
+      {"an LF Sorrel log", "noise\nSTART TIME 10:00 03/12/1991\n", LogFormat::kSorrel},
+      // The first line end may come in another piece than its CR: fed byte by byte below.
+      {"a CR LF across pieces", "a\r\n" + posting + "START TIME 1\r\n" + hpt_header + "\r\n", LogFormat::kHpt},
+      {"NULs between CR and LF", std::string("a\r\0\0\n", 5) + posting + "START TIME 1\n" + hpt_header + "\n",
+       LogFormat::kHpt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DecideLogFormat(c.log), c.format) << c.what;
+    LogFormatDetector bytewise;
+    for (const char byte : c.log) bytewise.Feed(std::string_view(&byte, 1));
+    bytewise.Finish();
+    EXPECT_EQ(bytewise.decided(), c.format) << c.what << ", fed byte by byte";
+  }
+}
+
 // Of two processors' strong markers, the first one in the log decides, whatever stands after
 // it: the other's marker, then lines of the other's pattern (more than half of them), in
 // every line end; for every ordered pair of markers of different processors.

@@ -1,8 +1,10 @@
 #pragma once
-// A processor's log read through its reader as the scan reads it: lines end at LF, CR LF or
-// CR, are cut to 255 characters, and a code 26 is a character like any other. Every reading is also
-// made in two parts at every line, the second with a fresh reader from its first line that
-// Synchronizes, and held to the reading in one go.
+// A processor's log read through its reader as the scan reads it: the first line end decides
+// the log's (an LF or a CR LF: lines end at LF, the CR of a CR LF left out, a CR alone a
+// character; a CR alone: lines end at CR, an LF right after it skipped, an LF alone a
+// character), lines are cut to 255 characters, and a code 26 is a character like any other.
+// Every reading is also made in two parts at every line, the second with a fresh reader from
+// its first line that Synchronizes, and held to the reading in one go.
 
 #include <gtest/gtest.h>
 
@@ -20,13 +22,18 @@
 namespace varnex::testing {
 
 inline std::vector<std::string_view> LogLines(std::string_view text) {
+  const std::size_t first_end = text.find_first_of("\r\n");
+  const bool lf_ends = first_end != std::string_view::npos &&
+                       (text[first_end] == '\n' || (first_end + 1 < text.size() && text[first_end + 1] == '\n'));
   std::vector<std::string_view> lines;
   std::size_t pos = 0;
   while (pos < text.size()) {
-    std::size_t end = pos;
-    while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
-    lines.push_back(text.substr(pos, std::min<std::size_t>(end - pos, 255)));
-    pos = end + (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n' ? 2 : 1);
+    std::size_t end = text.find(lf_ends ? '\n' : '\r', pos);
+    if (end == std::string_view::npos) end = text.size();
+    std::size_t length = end - pos;
+    if (lf_ends && length > 0 && end < text.size() && text[end - 1] == '\r') --length;
+    lines.push_back(text.substr(pos, std::min<std::size_t>(length, 255)));
+    pos = end + (!lf_ends && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
   }
   return lines;
 }

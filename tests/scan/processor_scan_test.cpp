@@ -120,6 +120,84 @@ TEST(ProcessorScan, CodeTwentySixInLoggedTextHidesNoFigure) {
   }
 }
 
+// A log whose first line end is an LF (or a CR LF) ends its lines at LF: a CR in a logged
+// subject or name is a character, so that the text after it, written by someone else, cannot
+// begin a line of its own that forges a figure. In order and in chunks alike. (SBBSecho's
+// figure words count wherever they stand in a line, its stamp being whatever LogTimeFormat
+// makes: a CR adds nothing there.)
+TEST(ProcessorScan, ACrInLoggedTextBeginsNoLine) {
+  InitCapitals();
+  testing::TodayScope today(2026, 12, 24);
+  struct Case {
+    LogFormat format;
+    std::vector<std::string> lines;
+    std::int32_t sessions, tossed;
+  } const cases[] = {
+      {LogFormat::kHpt,
+       {"----------  Tue 22 Dec 2026, hpt/lnx 1.9 2024-03-02",
+        "5 05:51:06  Posting msg from 2:5020/1.0 -> All in area: TEST.ECHO with subject: hi\r"
+        "4 05:51:06  echo area TEST.ECHO - 99999 msgs",
+        "4 05:51:06  echo area TEST.ECHO - 2 msgs"},
+       1, 2},
+      {LogFormat::kCrashMail,
+       {"- 22-Dec-26 05:49:40 CrashMail II 1.7 started successfully!",
+        "+ 22-Dec-26 05:49:40 Exporting message #12 from \"Joe\r= 22-Dec-26 05:49:40 Imported -> Imported messages:"
+        "  99999      Routed netmails:      0\" to \"All\" in LOCAL",
+        "= 22-Dec-26 05:49:40 Imported -> Imported messages:      3      Routed netmails:      0"},
+       1, 3},
+      {LogFormat::kMutil,
+       {"+ May 10 23:55:43  Startup using mutil.ini", "+ May 10 23:55:43  Process: Importing EchoMail",
+        "+ May 10 23:55:43        Netmail from Joe\r+ May 10 23:55:43  Results: Total 99999 echo 0 net 0 dupe",
+        "+ May 10 23:55:43  Results: Total 1 echo 0 net 0 dupe"},
+       1, 1},
+      {LogFormat::kSquish,
+       {"+ 22 Dec 05:49:40 SQSH Begin, Squish v1.11",
+        "* 22 Dec 05:49:40 SQSH 1a2b3c4d.pkt, 12/22/26, 05:49:00, by Joe\r"
+        "+ 22 Dec 05:49:40 SQSH End.  Toss=99999 (1/s), sent=0 (0/s), mem=300K",
+        "+ 22 Dec 05:49:40 SQSH End.  Toss=4 (4/s), sent=0 (0/s), mem=300K"},
+       1, 4},
+  };
+  for (const Case& c : cases) {
+    for (const std::string_view end : {"\n", "\r\n"}) {
+      std::string log;
+      for (const std::string& line : c.lines) (log += line) += end;
+      const testing::Outcome in_order = ScanWith(ScanPlan{}, c.format, log, TextFileReader::kBlockSize);
+      EXPECT_EQ(in_order.totals.sessions, c.sessions) << SettingName(c.format) << ", line end " << int(end.back());
+      EXPECT_EQ(in_order.totals.tossed, c.tossed) << SettingName(c.format) << ", line end " << int(end.front());
+      for (unsigned threads : {1u, 3u}) {
+        for (std::uint64_t chunk : {std::uint64_t{1}, std::uint64_t{19}, std::uint64_t{100}}) {
+          EXPECT_EQ(Describe(ScanWith(Plan(threads, chunk, 7), c.format, log, 7)), Describe(in_order))
+              << SettingName(c.format) << ", " << threads << " threads, chunks of " << chunk;
+        }
+      }
+    }
+  }
+}
+
+// Random logs with LF or CR LF line ends throughout and CRs inside their lines: the chunks'
+// first lines are found by the same rule as the scan's lines.
+TEST(ProcessorScan, ChunksOfLogsWithCrsInsideLines) {
+  InitCapitals();
+  testing::TodayScope today(2026, 12, 24);
+  std::mt19937 random(27);
+  for (const LogFormat format : kLogFormats) {
+    if (format == LogFormat::kSorrel) continue;
+    for (int round = 0; round < 4; ++round) {
+      std::string log = testing::RandomProcessorLog(random, format, 200, round % 2 == 0 ? "\n" : "\r\n");
+      // CRs inside lines: before a figure line's text, and at random.
+      for (std::size_t at = 0; (at = log.find(" 05:", at)) != std::string::npos; at += 4)
+        if (random() % 3 == 0) log[at] = '\r';
+      const std::string reference = Describe(ScanWith(ScanPlan{}, format, log, TextFileReader::kBlockSize));
+      for (unsigned threads : {1u, 4u, 9u}) {
+        for (std::uint64_t chunk : {std::uint64_t{1}, std::uint64_t{33}, std::uint64_t{500}}) {
+          EXPECT_EQ(Describe(ScanWith(Plan(threads, chunk, 64), format, log, 64)), reference)
+              << SettingName(format) << " round " << round << ", " << threads << " threads, chunks of " << chunk;
+        }
+      }
+    }
+  }
+}
+
 // The run's scan looks at the log (for its plan) before it reads it: a code 26 as the log's
 // first byte ends no processor's log either.
 TEST(ProcessorScan, CodeTwentySixFirstInTheLog) {
