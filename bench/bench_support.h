@@ -1,6 +1,6 @@
 #pragma once
 // What the benchmarks share: the clock, medians, a shell command timed, and one whole
-// `VARNEX.EXE /B` process timed with its peak resident memory.
+// `VARNEX.EXE` process (`/B` and maybe more switches) timed with its peak resident memory.
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -56,27 +56,38 @@ inline std::string BenchDirectory(const std::string& given, const std::string& p
   return dir;
 }
 
-// One `VARNEX.EXE /B` process in dir, standard input and output on /dev/null; its peak
-// resident memory in KiB.
-inline bool RunBatch(const std::string& dir, double& seconds, long& peak_kib) {
+// One VARNEX.EXE process in dir with the switches given, standard input and output on
+// /dev/null; its peak resident memory in KiB.
+inline bool RunVarnex(const std::string& dir, const std::vector<std::string>& switches, double& seconds,
+                      long& peak_kib) {
   const std::string exe = dir + "/VARNEX.EXE";
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-  char arg0[] = "VARNEX.EXE", arg1[] = "/B";
-  char* argv[] = {arg0, arg1, nullptr};
+  std::vector<std::string> words{"VARNEX.EXE"};
+  words.insert(words.end(), switches.begin(), switches.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
   const auto start = Clock::now();
   pid_t pid = 0;
-  if (posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, environ) != 0) return false;
+  const int spawned = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return false;
   int status = 0;
   rusage usage{};
   if (::wait4(pid, &status, 0, &usage) != pid) return false;
   seconds = Seconds(Clock::now() - start);
-  posix_spawn_file_actions_destroy(&actions);
   peak_kib = usage.ru_maxrss;
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// One `VARNEX.EXE /B` process in dir, standard input and output on /dev/null; its peak
+// resident memory in KiB.
+inline bool RunBatch(const std::string& dir, double& seconds, long& peak_kib) {
+  return RunVarnex(dir, {"/B"}, seconds, peak_kib);
 }
 
 }  // namespace varnex::bench

@@ -176,7 +176,7 @@ struct Processor {
 void WriteAreasBbs(const std::string& name) {
   std::FILE* f = std::fopen(name.c_str(), "wb");
   if (!f) std::exit(1);
-  std::fputs("Benchmark board areas\n", f);
+  std::fputs("; Benchmark board areas\n", f);
   for (int i = 0; i < kAreas; ++i) std::fprintf(f, "/srv/msgs/area%d %s 2:5020/1\n", i, AreaTag(i).c_str());
   std::fclose(f);
 }
@@ -226,14 +226,13 @@ int main(int argc, char** argv) {
     if (std::system(setup.c_str()) != 0) return 1;
 
     // The totals, and the format found, checked once in this process.
-    AreaTable areas;
-    AreaList list = ReadAreaList(dir + "/areas.bbs", p.format);
-    areas.DefineAreas(list.areas);
-    RunTotals totals;
-    NullSink sink;
+    RunFigures figures;
     const LogFormat found = DecideLogFileFormat(log).value_or(LogFormat::kSorrel);
-    std::unique_ptr<TextFileReader> reader = OpenLogFile(log, LineEnds::kAny);
-    ScanLog(FormatOf(found), list.settings, *reader, totals, areas, sink);
+    const AreasFile areas = ReadAreas(dir + "/areas.bbs", FormatOf(found), figures.areas);
+    NullSink sink;
+    std::unique_ptr<TextFileReader> reader = OpenLogFile(log, FormatOf(found).line_ends);
+    ScanLog(FormatOf(found), areas.settings, *reader, figures, sink);
+    const RunTotals& totals = figures.totals;
     const bool ok = found == p.format && totals.sessions == e.sessions && totals.tossed == e.tossed;
     all_ok = all_ok && ok;
 

@@ -7,15 +7,16 @@
 # end it says where the programs and the display file are, and how to view the file.
 #
 # VARNEX_DEMO_BUILD_DIR and VARNEX_DEMO_BOARD_DIR choose other directories than build-demo/
-# and scratch-board/ of the checkout.
+# and scratch-board/ of the checkout; VARNEX_JOBS caps the build's jobs.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 . "$top/tools/prerequisites.sh"
 varnex_need_packages
+jobs=$(varnex_jobs)  # at most VARNEX_JOBS
 # A build directory of its own, so that the test command's settings are never disturbed.
 build="${VARNEX_DEMO_BUILD_DIR:-$top/build-demo}"
 cmake -S "$top" -B "$build" $(varnex_generator) -DVARNEX_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$(varnex_jobs)" --target varnex vxview
+cmake --build "$build" -j "$jobs" --target varnex vxview
 board="${VARNEX_DEMO_BOARD_DIR:-$top/scratch-board}"
 rm -rf "$board"
 mkdir -p "$board"

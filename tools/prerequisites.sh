@@ -1,5 +1,5 @@
-# Sourced by the build scripts: makes sure the compiler, CMake, zlib and (for the test suite)
-# GoogleTest are there. As root, missing packages are installed with apt-get; otherwise the
+# Sourced by the build scripts: makes sure the compiler, CMake, zlib, nlohmann-json and (for
+# the test suite) GoogleTest are there. As root, missing packages are installed with apt-get; otherwise the
 # script says what to install and stops.
 
 # The compiler and the build tools; with the argument "tests", GoogleTest too.
@@ -9,6 +9,7 @@ varnex_need_packages() {
   command -v cmake >/dev/null 2>&1 || missing="$missing cmake"
   command -v make >/dev/null 2>&1 || command -v ninja >/dev/null 2>&1 || missing="$missing make"
   [ -f /usr/include/zlib.h ] || missing="$missing zlib1g-dev"
+  [ -f /usr/include/nlohmann/json.hpp ] || missing="$missing nlohmann-json3-dev"
   if [ "${1:-}" = tests ]; then
     [ -f /usr/include/gtest/gtest.h ] || missing="$missing libgtest-dev"
   fi
@@ -27,8 +28,27 @@ varnex_generator() {
   if command -v ninja >/dev/null 2>&1; then echo "-G Ninja"; fi
 }
 
+# The number of jobs of the build and of the tests: one per core (nproc), at most VARNEX_JOBS
+# when it is set (a positive whole number; empty is as unset), so that a machine shared with
+# other work is not taken whole. Any other value stops the script.
 varnex_jobs() {
   n=$(nproc 2>/dev/null || echo 2)
+  cap="${VARNEX_JOBS:-}"
+  if [ -n "$cap" ]; then
+    case "$cap" in
+      *[!0-9]*)
+        echo "VARNEX_JOBS must be a positive whole number of jobs, not '$cap'" >&2
+        return 1
+        ;;
+    esac
+    cap=$(echo "$cap" | sed 's/^0*//')
+    if [ -z "$cap" ]; then
+      echo "VARNEX_JOBS must be a positive whole number of jobs, not '${VARNEX_JOBS}'" >&2
+      return 1
+    fi
+    # More digits than any machine's cores: no cap (and no number too large for the shell).
+    [ "${#cap}" -le 6 ] && [ "$cap" -lt "$n" ] && n=$cap
+  fi
   echo "$n"
 }
 

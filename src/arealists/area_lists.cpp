@@ -10,7 +10,9 @@
 #include "arealists/area_list_lines.h"
 #include "arealists/list_reading.h"
 #include "files/text_file.h"
+#include "text/line_ends.h"
 #include "text/text.h"
+#include "text/words.h"
 
 namespace varnex {
 namespace {
@@ -56,8 +58,6 @@ struct Evidence {
   bool fidoconfig_options = false, squish_options = false;
 };
 
-std::string_view NextWord(std::string_view& rest) { return NextListWord(rest); }
-
 bool IsOneOf(std::string_view word, std::initializer_list<std::string_view> capitals) {
   for (std::string_view keyword : capitals)
     if (EqualsInCapitals(word, keyword)) return true;
@@ -70,7 +70,7 @@ bool IsNodeNumber(std::string_view word) {
   const std::size_t slash = word.find('/');
   if (colon == 0 || colon == std::string_view::npos || slash == std::string_view::npos || slash < colon + 2) return false;
   for (char c : word)
-    if (!((c >= '0' && c <= '9') || c == ':' || c == '/' || c == '.')) return false;
+    if (!(IsDigit(c) || c == ':' || c == '/' || c == '.')) return false;
   return slash + 1 < word.size();
 }
 

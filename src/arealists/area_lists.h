@@ -23,10 +23,17 @@ enum class AreaListForm : std::uint8_t { kAreasBbs, kFidoconfig, kSquishCfg, kCr
 // "squish.cfg", "prefs", "areas.ini".
 std::string_view AreaListFormName(AreaListForm form);
 
+// The most netmail areas' tags a list gives the readers (each area line of the log is
+// compared with them).
+inline constexpr std::size_t kMaxNetmailTags = 64;
+
 struct AreaList {
   AreaListForm form = AreaListForm::kAreasBbs;
-  std::vector<AreaDefinition> areas;  // every definition, in file order (included files in place)
-  ProcessorSettings settings;         // the netmail tags the list names, else "NETMAIL"
+  // The definitions in file order (included files in place), the first AreaTable::kMaxAreas
+  // of them: a table holds no more, and a list of any length reads in bounded memory.
+  std::vector<AreaDefinition> areas;
+  std::int64_t defined = 0;    // every definition, also those past the ones kept
+  ProcessorSettings settings;  // the netmail tags the list names (at most kMaxNetmailTags), else "NETMAIL"
   // What the reading left out, one line of the run's output each, in the order met: "Left
   // out of /srv/ftn/config line 12: a `command` is not run".
   std::vector<std::string> notes;

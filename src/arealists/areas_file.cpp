@@ -1,5 +1,7 @@
 // The one way the run reads its areas file, whatever the log's format takes.
 
+#include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #include "arealists/area_lists.h"
@@ -14,6 +16,8 @@ AreasFile ReadAreas(std::string_view name, const ProcessorFormat& format, AreaTa
   }
   AreaList list = ReadAreaList(name, format.format, between_blocks);
   table.DefineAreas(list.areas);
+  // Every area the list defines counts, also those past the table's bound.
+  table.SetAreaCount(static_cast<std::int32_t>(std::min<std::int64_t>(list.defined, INT32_MAX)));
   return {list.form, std::move(list.settings), std::move(list.notes)};
 }
 

@@ -37,6 +37,12 @@ std::string_view NextListWord(std::string_view& rest) {
 }
 
 void ListBuilder::AddArea(std::string_view tag, bool passthrough, SecondDefinition second) {
+  // Past the table's bound an area is counted, not kept (nor told from an earlier one), so
+  // that a list of any length reads in bounded memory.
+  if (list_.areas.size() >= AreaTable::kMaxAreas) {
+    ++list_.defined;
+    return;
+  }
   if (second != SecondDefinition::kAnotherArea) {
     const auto [known, added] = defined_.try_emplace(InSmallLetters(tag), list_.areas.size());
     if (!added) {
@@ -45,6 +51,7 @@ void ListBuilder::AddArea(std::string_view tag, bool passthrough, SecondDefiniti
     }
   }
   list_.areas.push_back(AreaDefinition{std::string(tag), passthrough});
+  ++list_.defined;
 }
 
 void ListBuilder::AddNetmailArea(std::string_view tag, bool passthrough, SecondDefinition second) {
@@ -54,12 +61,12 @@ void ListBuilder::AddNetmailArea(std::string_view tag, bool passthrough, SecondD
   const std::string small = InSmallLetters(tag);
   bool known = false;
   for (const std::string& netmail : tags) known = known || InSmallLetters(netmail) == small;
-  if (!known) tags.emplace_back(tag);
+  if (!known && tags.size() < kMaxNetmailTags) tags.emplace_back(tag);
   AddArea(tag, passthrough, second);
 }
 
 std::string ListFiles::Where(std::string_view file, std::size_t number) {
-  return std::string(file).append(" line ").append(std::to_string(number));
+  return ResolvedPath(file).append(" line ").append(std::to_string(number));
 }
 
 bool ListFiles::Enter(const std::string& name, Loop loop) {

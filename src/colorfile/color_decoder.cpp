@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "files/io_error.h"
+#include "text/letter_case.h"
+#include "text/text.h"
 
 namespace varnex {
 namespace {
@@ -15,20 +17,11 @@ constexpr std::size_t kReadBlock = 64 * 1024;
 
 enum class CodeMatch { kNone, kPrefix, kColour, kClear, kPause };
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-
 // Whether text (beginning with "@") is, or may still become, the command word.
 CodeMatch MatchWord(std::string_view text, std::string_view word, CodeMatch complete) {
   if (text.size() > word.size()) return CodeMatch::kNone;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (Upper(text[i]) != word[i]) return CodeMatch::kNone;
+    if (AsciiUpper(text[i]) != word[i]) return CodeMatch::kNone;
   }
   return text.size() == word.size() ? complete : CodeMatch::kPrefix;
 }
@@ -39,7 +32,7 @@ CodeMatch Match(std::string_view text) {
   if (text.size() <= 4) {
     colour = CodeMatch::kPrefix;
     for (std::size_t i = 1; i < text.size(); ++i) {
-      const bool ok = i < 3 ? HexValue(text[i]) >= 0 : text[i] == '@';
+      const bool ok = i < 3 ? HexDigitValue(text[i]) >= 0 : text[i] == '@';
       if (!ok) colour = CodeMatch::kNone;
     }
     if (colour == CodeMatch::kPrefix && text.size() == 4) return CodeMatch::kColour;
@@ -88,7 +81,7 @@ void ColorDecoder::Byte(char c) {
     case CodeMatch::kPrefix:
       return;
     case CodeMatch::kColour:
-      attr_ = static_cast<TextAttr>(HexValue(pending_[1]) * 16 + HexValue(pending_[2]));
+      attr_ = static_cast<TextAttr>(HexDigitValue(pending_[1]) * 16 + HexDigitValue(pending_[2]));
       break;
     case CodeMatch::kClear:
       sink_.NewPage();

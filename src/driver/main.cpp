@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "logformats/log_format.h"
+#include "driver/command_line.h"
 #include "driver/run.h"
+#include "logformats/log_format.h"
 #include "files/io_error.h"
 #include "screen/console.h"
 #include "screen/program_end.h"
@@ -34,6 +35,12 @@ int main(int argc, char** argv) {
   std::vector<std::string> arguments;
   // Taken whole: a log path given with "/F" may be as long as a path may be.
   for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
+  // So is an "/L" without a good number of days ("/L0", "/Lx"): reported before the run is
+  // counted.
+  if (const std::string usage = varnex::CommandLineUsageError(arguments); !usage.empty()) {
+    std::fprintf(stderr, "VARNEX: %s\n", usage.c_str());
+    return varnex::kExitUsage;
+  }
 
   int exit_code = 0;
   try {

@@ -1,5 +1,7 @@
 #include "driver/run.h"
 
+#include <utility>
+
 #include "screen/program_end.h"
 
 #include "arealists/area_lists.h"
@@ -18,6 +20,8 @@
 #include "report/activity_summary.h"
 #include "report/conference_listing.h"
 #include "report/display_file.h"
+#include "report/history_pages.h"
+#include "report/json_figures.h"
 #include "report/run_options.h"
 #include "report/scan_messages.h"
 #include "report/window_set.h"
@@ -92,6 +96,10 @@ void ReadCommandLine(Console& console, const std::vector<std::string>& arguments
       EndProgram();
     case CommandAction::Configure:
       ConfigureInteractively(console, run.log_name);
+    case CommandAction::UsageError:
+      // The program's entry reports it before the run is counted; a run that reaches it here
+      // ends as a usage error too.
+      throw ProgramEnd{kExitUsage};
     case CommandAction::Run:
       break;
   }
@@ -164,6 +172,7 @@ void ReadAreas(Console& console, const ConfigBlock& config, RunState& run) {
   AreasFile file = ReadAreas(config.AreasFileName.view(), *run.format, run.figures.areas, [&console] { console.Poll(); });
   run.settings = std::move(file.settings);
   run.notes = std::move(file.notes);
+  run.figures.source.area_list = AreaListFormName(file.form);
 }
 
 // A log that is not there ends the run with the "Bad path" line on the screen, and with the
@@ -198,7 +207,7 @@ void ScanWithProgress(Console& console, WindowSet& windows, TextFileReader& log,
   console.SetForeground(kYellow);
   console.WriteLine();
   console.WriteLine();
-  console.Write(CenterText("Scanning " + std::string(run.format->name) + "! log file", 61));
+  console.Write(ScanningText(run.figures.source));
   LiveScanSink messages(console);
   // The title screen and the progress window are seen before the scan begins, and its last
   // messages before the window goes.
@@ -228,28 +237,32 @@ void RunSequence(Console& console, RunState& run, ConfigBlock& config) {
   // The cleared screen is seen before the areas file is read (also when reading it fails).
   console.Flush();
   FindLogFormat(run);
+  run.figures.source.processor = run.format->name;
+  run.figures.source.message_base = run.format->message_base;
   ReadAreas(console, config, run);
   console.Poll();
   std::unique_ptr<TextFileReader> log = OpenLog(console, run.log_name, *run.format);
 
   WindowSet windows = CreateWindows(console);
   console.FillRegion(1, 2, 80, console.rows() - 1, 176, 0x07);
-  ShowTitleScreen(console, config);
+  ShowTitleScreen(console, config, run.figures.source);
   ScanWithProgress(console, windows, *log, run);
 
   console.Flush();
-  std::unique_ptr<DisplayFile> display = CreateDisplayFile(config.OutputFileName.view());
+  std::unique_ptr<DisplayFile> display = CreateDisplayFile(config.OutputFileName.view(), run.figures.source);
   console.Poll();
   if (!run.options.conference_only)
     WriteActivitySummary(console, *windows.summary, *display, run.figures, config);
   DestroyWindow(windows.summary);
   console.Poll();
   if (!run.options.summary_only) WriteConferenceActivity(console, *windows.conference, *display, run.figures.areas, run.options);
+  if (run.figures.history) WriteHistoryPages(console, windows, *display, run.figures, run.options);
   console.Flush();
   display->Close();
   console.Poll();
+  if (run.options.json) WriteJsonFigures(config.OutputFileName.view(), run.figures, config);
 
-  ShowClosingNotice(console, windows);
+  ShowClosingNotice(console, windows, run.figures.source);
   console.FlushKeyboard();
   // Nobody is there to look at the viewer in batch mode.
   if (run.options.view_after && !console.batch()) LaunchViewer(console, windows, config);
@@ -265,7 +278,14 @@ int RunVarnex(Console& console, const std::vector<std::string>& arguments, std::
   StartUp(console, config);
   ReadCommandLine(console, arguments, run, config);
   CheckInputFiles(console, config, run.log_name);
-  RunSequence(console, run, config);
+  // A failure on a file (the areas file or one it includes, the log while it is read, the
+  // display file, the file the built-in viewer shows) names it as the missing log's report
+  // does: resolved in the board directory.
+  try {
+    RunSequence(console, run, config);
+  } catch (const IoError& failure) {
+    throw WithResolvedPath(failure);
+  }
   return 0;
 }
 

@@ -9,11 +9,26 @@ AreaMatch::AreaMatch(AreaMatching rule, AreaTable& table) : rule_(rule) {
     list_index_.Build(table.defined_tags());
 }
 
-AreaCounts::AreaCounts(const AreaMatch& match) {
+AreaMatch AreaMatch::AfterScan(AreaMatching rule, AreaTable& table) {
+  AreaMatch match(rule, table);
+  if (rule == AreaMatching::kListTags) {
+    std::vector<AreaTag> tags = table.defined_tags();
+    for (int slot = static_cast<int>(tags.size()) + 1; slot <= table.size(); ++slot) tags.emplace_back(table.slot(slot).tag.view());
+    match.list_index_.Build(tags);
+  }
+  return match;
+}
+
+std::size_t AreaMatch::PartBytes() const {
+  if (rule_ == AreaMatching::kSlotTags) return sizeof(AreaTally);
+  return ProcessorAreaTally::PartBytes(list_index_.slots());
+}
+
+AreaCounts::AreaCounts(const AreaMatch& match, TallyScope scope) {
   if (match.rule_ == AreaMatching::kSlotTags)
     slots_.emplace(*match.slot_index_);
   else
-    list_.emplace(match.list_index_);
+    list_.emplace(match.list_index_, scope);
 }
 
 void AreaCounts::Append(const AreaCounts& later) {
@@ -30,7 +45,7 @@ void AreaCounts::Clear() {
     list_->Clear();
 }
 
-void AreaCounts::ApplyTo(AreaTable& table) const {
+void AreaCounts::ApplyTo(AreaTable& table) {
   if (slots_)
     table.AddCounts(slots_->counts());
   else

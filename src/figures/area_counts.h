@@ -23,7 +23,13 @@ enum class AreaMatching : std::uint8_t { kSlotTags, kListTags };
 class AreaMatch {
  public:
   AreaMatch(AreaMatching rule, AreaTable& table);
+  // For a table the scan has filled: a tag finds the slot of an area the list lacks too, as the
+  // scan appended it (so that a later reading of the same lines numbers every area as the
+  // table does).
+  static AreaMatch AfterScan(AreaMatching rule, AreaTable& table);
   AreaMatching rule() const { return rule_; }
+  // The most memory the counts of a part of the log take, about.
+  std::size_t PartBytes() const;
 
  private:
   friend class AreaCounts;
@@ -34,10 +40,11 @@ class AreaMatch {
 
 class AreaCounts {
  public:
-  explicit AreaCounts(const AreaMatch& match);
+  // A part's counts hold a bounded number of areas of their own (ProcessorAreaTally).
+  explicit AreaCounts(const AreaMatch& match, TallyScope scope = TallyScope::kWholeLog);
   // The tag must be a word of a line of TextFileReader (kSlotTags reads past its end).
   void Add(std::string_view tag, std::int32_t count) {
-    if (slots_) [[unlikely]]
+    if (slots_)
       slots_->AddTossed(tag, count);
     else
       list_->Add(tag, count);
@@ -47,13 +54,16 @@ class AreaCounts {
     if (list_) list_->AddDuplicates(tag, count);
   }
   void Append(const AreaCounts& later);
-  void Clear();
   // Slot by slot as ApplyTo numbers them (0-based).
   std::size_t slot_count() const { return slots_ ? slots_->counts().size() : list_->slot_count(); }
   std::int32_t CountAt(std::size_t slot) const { return slots_ ? slots_->counts()[slot] : list_->CountAt(slot); }
   std::int32_t DuplicatesAt(std::size_t slot) const { return slots_ ? 0 : list_->DuplicatesAt(slot); }
-  // Adds the counts to the table (and appends the areas the list does not define).
-  void ApplyTo(AreaTable& table) const;
+  void Clear();
+  // A part's counts that met more areas than they hold: the scan reads that part in order.
+  bool overflowed() const { return list_ && list_->overflowed(); }
+  // Adds the counts to the table (and appends the areas the list does not define, and gives it
+  // the count of those past its bound).
+  void ApplyTo(AreaTable& table);
 
  private:
   std::optional<AreaTally> slots_;

@@ -10,20 +10,26 @@ void AreaTable::Clear() {
   area_count_ = 0;
   slots_.assign(kSlots, AreaEntry{});
   defined_tags_.clear();
+  more_ = MoreAreas{};
   index_stale_ = true;
 }
 
 void AreaTable::DefineAreas(const std::vector<AreaDefinition>& areas) {
+  const std::size_t kept = std::min(areas.size(), kMaxAreas);
   slots_.clear();
-  slots_.reserve(areas.size());
+  slots_.shrink_to_fit();
+  slots_.reserve(kept);
   defined_tags_.clear();
-  for (const AreaDefinition& area : areas) {
+  defined_tags_.shrink_to_fit();
+  defined_tags_.reserve(kept);
+  for (std::size_t i = 0; i < kept; ++i) {
+    const AreaDefinition& area = areas[i];
     AreaEntry entry;
     entry.tag = area.passthrough ? std::string(1, PASSTHROUGH_MARK).append(area.tag) : area.tag;
-    slots_.push_back(std::move(entry));
-    defined_tags_.push_back(area.tag);
+    slots_.push_back(entry);
+    defined_tags_.emplace_back(area.tag);
   }
-  area_count_ = static_cast<std::int32_t>(areas.size());
+  area_count_ = static_cast<std::int32_t>(kept);
   index_stale_ = true;
 }
 

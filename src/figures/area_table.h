@@ -5,17 +5,21 @@
 // For a Sorrel log the table has 100 slots, filled from AREAS.BBS (ReadSorrelAreasFile), and log
 // tags match as AddTossed says. For the other processors it holds every area of the
 // processor's list (DefineAreas), then the areas the log counts for that the list does not
-// define (AppendArea); their counts come from a ProcessorAreaTally (processor_areas.h).
+// define (AppendArea); their counts come from a ProcessorAreaTally (processor_areas.h). So that
+// neither a list nor a log of any size fills the memory, it holds at most kMaxAreas of them;
+// the areas past that bound that the log counts for are kept as one count of areas and one of
+// their messages (more()), which the listing shows on its last line.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "figures/tag_index.h"
 #include "text/wrap_add.h"
-#include "text/bounded_text.h"
 
 namespace varnex {
 
@@ -36,9 +40,46 @@ inline void AddTagHits(const TagIndex& index, const TagIndex::Hits& hits, std::i
   }
 }
 
+// An area's tag as the table keeps it: at most 30 characters, in place (a table of a hundred
+// thousand areas holds no text apart from its slots). A longer value keeps its first 30.
+class AreaTag {
+ public:
+  static constexpr std::size_t kCapacity = 30;
+  AreaTag() = default;
+  AreaTag(std::string_view text) { assign(text); }  // NOLINT: as the tags it stands for
+  AreaTag& operator=(std::string_view text) {
+    assign(text);
+    return *this;
+  }
+  void assign(std::string_view text) {
+    size_ = static_cast<std::uint8_t>(std::min(text.size(), kCapacity));
+    std::memcpy(chars_.data(), text.data(), size_);
+  }
+  std::string_view view() const { return std::string_view(chars_.data(), size_); }
+  std::string str() const { return std::string(view()); }
+  operator std::string_view() const { return view(); }  // NOLINT
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  char operator[](std::size_t i) const { return chars_[i]; }
+  friend bool operator==(const AreaTag& a, std::string_view b) { return a.view() == b; }
+
+ private:
+  std::array<char, kCapacity> chars_{};
+  std::uint8_t size_ = 0;
+};
+
 struct AreaEntry {
-  BoundedText<30> tag;
+  AreaTag tag;
   std::int32_t tossed = 0;
+};
+
+// The areas past the table's bound that the log counted messages for: how many (at least, when
+// more of them were met than can be told apart in bounded memory), and their messages.
+struct MoreAreas {
+  std::int64_t areas = 0;
+  bool at_least = false;
+  std::int64_t messages = 0;
+  bool operator==(const MoreAreas&) const = default;
 };
 
 // An area as a list defines it.
@@ -50,19 +91,27 @@ struct AreaDefinition {
 class AreaTable {
  public:
   static constexpr int kSlots = 100;
+  // The most areas a table of a processor's list holds, the list's and the log's together.
+  static constexpr std::size_t kMaxAreas = 100000;
 
   // area_count 0; 100 slots, each an empty tag and a count of 0.
   void Clear();
 
-  // The areas of a processor's list, in its order, one slot each (as many as there are):
-  // area_count is their number; a passthrough area's tag is led by PASSTHROUGH_MARK. Tags are
-  // kept to 30 characters.
+  // The areas of a processor's list, in its order, one slot each, up to kMaxAreas of them:
+  // area_count is their number (SetAreaCount may give the number of all the list defines); a
+  // passthrough area's tag is led by PASSTHROUGH_MARK. Tags are kept to 30 characters.
   void DefineAreas(const std::vector<AreaDefinition>& areas);
-  // The tags of the list's areas as DefineAreas took them (without the mark, not cut).
-  const std::vector<std::string>& defined_tags() const { return defined_tags_; }
+  // The tags of the list's areas as DefineAreas took them, without the mark (to 30 characters,
+  // as areas compare).
+  const std::vector<AreaTag>& defined_tags() const { return defined_tags_; }
   // One more slot after the others, for an area the log counts for and the list does not
   // define; it is not counted in area_count.
   void AppendArea(std::string_view tag, std::int32_t tossed);
+  // Room for this many slots in all, so that appending up to there takes no more memory.
+  void ReserveSlots(std::size_t total) { slots_.reserve(total); }
+  // The areas past kMaxAreas that the log counted messages for.
+  const MoreAreas& more() const { return more_; }
+  void SetMore(const MoreAreas& more) { more_ = more; }
   void AddTossedAt(int number, std::int32_t count) {
     AreaEntry& entry = slots_[static_cast<std::size_t>(number - 1)];
     entry.tossed = WrapAdd(entry.tossed, count);
@@ -107,7 +156,8 @@ class AreaTable {
 
   std::vector<AreaEntry> slots_ = std::vector<AreaEntry>(kSlots);
   std::int32_t area_count_ = 0;
-  std::vector<std::string> defined_tags_;
+  std::vector<AreaTag> defined_tags_;
+  MoreAreas more_;
   TagIndex index_;
   bool index_stale_ = true;
 };

@@ -1,34 +1,32 @@
 #include <cstdio>
 
 #include "figures/session_dates.h"
+#include "text/dates.h"
 
 namespace varnex {
 namespace {
 
-int MonthDay(const SessionDate& date) { return date.month * 32 + date.day; }
 int MonthDay(const CalendarDay& date) { return date.month * 32 + date.day; }
-
-bool IsLeapYear(std::int64_t year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
 
 // The year a date of no year falls in, going back from the year the order of the sessions
 // gives: a leap day only in a leap year.
-std::int16_t YearOf(const SessionDate& date, std::int64_t year) {
+std::int16_t YearOf(const CalendarDay& date, std::int64_t year) {
   if (date.month == 2 && date.day == 29)
-    while (!IsLeapYear(year)) --year;
+    while (!IsGregorianLeapYear(year)) --year;
   return static_cast<std::int16_t>(year);
 }
 
 // Whether later is the day after earlier (the year unknown: 02/28 is followed by 02/29 or by
 // 03/01, 12/31 by 01/01).
-bool IsDayAfter(const SessionDate& earlier, const SessionDate& later) {
-  constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+bool IsDayAfter(const CalendarDay& earlier, const CalendarDay& later) {
   if (later.day == earlier.day + 1) return later.month == earlier.month;
   if (later.day != 1) return false;
-  const bool month_end = earlier.day == kDays[earlier.month - 1] || (earlier.month == 2 && earlier.day == 28);
+  const bool month_end =
+      earlier.day == MonthLength(earlier.month, true) || (earlier.month == 2 && earlier.day == 28);
   return month_end && later.month == earlier.month % 12 + 1;
 }
 
-std::string DateText(std::int16_t year, const SessionDate& date) {
+std::string DateText(std::int16_t year, const CalendarDay& date) {
   char text[16];
   std::snprintf(text, sizeof text, "%02u/%02u/%04d", static_cast<unsigned>(date.month),
                 static_cast<unsigned>(date.day), static_cast<int>(year));
@@ -37,15 +35,15 @@ std::string DateText(std::int16_t year, const SessionDate& date) {
 
 }  // namespace
 
-std::int64_t YearsBack(const SessionDate& before, const SessionDate& later) {
+std::int64_t YearsBack(const CalendarDay& before, const CalendarDay& later) {
   const bool clock_step = IsDayAfter(later, before) &&
-                          (before.time == SessionDate::kNoTime || later.time == SessionDate::kNoTime ||
+                          (before.time == CalendarDay::kNoTime || later.time == CalendarDay::kNoTime ||
                            before.time < later.time);
   if (clock_step) return before.month == 1 && later.month == 12 ? -1 : 0;
   return MonthDay(before) > MonthDay(later) ? 1 : 0;
 }
 
-void DateTrail::Add(const SessionDate& date) {
+void DateTrail::Add(const CalendarDay& date) {
   DateTrail one;
   one.any_ = true;
   one.first_ = one.last_ = date;

@@ -44,7 +44,66 @@ std::uint64_t LoadUpTo8(const char* p, std::size_t k) {
   return k == 1 ? static_cast<unsigned char>(*p) : 0;
 }
 
+// Every bit of x into every bit of the result (the finaliser of SplitMix64).
+std::uint64_t Mix(std::uint64_t x) {
+  x ^= x >> 30;
+  x *= 0xBF58476D1CE4E5B9u;
+  x ^= x >> 27;
+  x *= 0x94D049BB133111EBu;
+  return x ^ (x >> 31);
+}
+
+// The memory a part's area of its own takes, about: its place in the areas (36 bytes) and in
+// the keys (40), and two buckets (the table at most half full); the vectors' spare room comes
+// on top where they have just grown.
+constexpr std::size_t kPartAreaBytes = 36 + 40 + 2 * 8;
+
 }  // namespace
+
+std::uint64_t AreaKey::Fingerprint() const {
+  std::uint64_t h = Mix(size + 0x9E3779B97F4A7C15u);
+  for (const std::uint64_t word : words) h = Mix(h ^ word);
+  return h;
+}
+
+std::int64_t DistinctKeys::Count() {
+  Merge();
+  return static_cast<std::int64_t>(sorted_.size());
+}
+
+void DistinctKeys::Clear() {
+  sorted_.clear();
+  pending_.clear();
+  full_ = false;
+}
+
+void DistinctKeys::Merge() {
+  if (pending_.empty()) return;
+  std::sort(pending_.begin(), pending_.end());
+  pending_.erase(std::unique(pending_.begin(), pending_.end()), pending_.end());
+  // The pending ones not yet known, as many as there is room for.
+  std::size_t fresh = 0;
+  for (const std::uint64_t key : pending_) {
+    if (std::binary_search(sorted_.begin(), sorted_.end(), key)) continue;
+    if (sorted_.size() + fresh == kMaxKeys) {
+      full_ = true;
+      break;
+    }
+    pending_[fresh++] = key;
+  }
+  pending_.resize(fresh);
+  if (sorted_.capacity() == 0) sorted_.reserve(kMaxKeys);  // never moved: no second copy
+  // Both ascending: merged from the back into the grown vector.
+  std::size_t out = sorted_.size() + fresh, old = sorted_.size();
+  sorted_.resize(out);
+  while (fresh > 0) {
+    if (old > 0 && sorted_[old - 1] > pending_[fresh - 1])
+      sorted_[--out] = sorted_[--old];
+    else
+      sorted_[--out] = pending_[--fresh];
+  }
+  pending_.clear();
+}
 
 AreaKey::AreaKey(std::string_view tag) : size(static_cast<std::uint32_t>(std::min(tag.size(), kLength))) {
   for (std::size_t i = 0, at = 0; at < size; ++i, at += 8)
@@ -78,7 +137,7 @@ void AreaKeyTable::Clear() {
   std::fill(buckets_.begin(), buckets_.end(), Bucket{});
 }
 
-void ProcessorAreaIndex::Build(const std::vector<std::string>& tags) {
+void ProcessorAreaIndex::Build(const std::vector<AreaTag>& tags) {
   keys_.Clear();
   slots_ = tags.size();
   // Each key's slots, in slot order, gathered by key number.
@@ -102,6 +161,16 @@ std::span<const std::uint32_t> ProcessorAreaIndex::Find(const AreaKey& key) cons
   const std::uint32_t number = keys_.Find(key);
   if (number == AreaKeyTable::kNone) return {};
   return std::span<const std::uint32_t>(slot_list_.data() + first_[number], first_[number + 1] - first_[number]);
+}
+
+ProcessorAreaTally::ProcessorAreaTally(const ProcessorAreaIndex& index, TallyScope scope)
+    : index_(&index),
+      scope_(scope),
+      room_(scope == TallyScope::kPart ? kPartAreas : AreaTable::kMaxAreas - std::min(index.slots(), AreaTable::kMaxAreas)),
+      counts_(index.slots()) {}
+
+std::size_t ProcessorAreaTally::PartBytes(std::size_t slots) {
+  return sizeof(ProcessorAreaTally) + slots * sizeof(std::int32_t) + kPartAreas * kPartAreaBytes;
 }
 
 void ProcessorAreaTally::Add(std::string_view tag, std::int32_t count) {
@@ -131,8 +200,19 @@ void ProcessorAreaTally::AddNew(const AreaKey& key, std::string_view spelling, s
     return;
   }
   if (!makes_area) return;
-  new_index_.Add(key);  // numbered as new_areas_ is
-  new_areas_.push_back(NewArea{std::string(spelling), count});
+  if (new_areas_.size() < room_) {
+    new_index_.Add(key);  // numbered as new_areas_ is
+    new_areas_.push_back(NewArea{AreaTag(spelling), count});
+    return;
+  }
+  // No room: a part leaves the area to the scan in order; the whole log counts it as one more
+  // area past the table's bound (a count of 0 made none).
+  if (scope_ == TallyScope::kPart) {
+    overflowed_ = true;
+    return;
+  }
+  more_keys_.Add(key.Fingerprint());
+  more_messages_ += count;
 }
 
 void ProcessorAreaTally::Append(const ProcessorAreaTally& later) {
@@ -143,9 +223,11 @@ void ProcessorAreaTally::Append(const ProcessorAreaTally& later) {
   }
   // later's areas were made there by a count other than 0, whatever their sum is now.
   for (const NewArea& area : later.new_areas_) {
-    AddNew(AreaKey(area.spelling), area.spelling, area.tossed, true);
-    NewArea& joined = new_areas_[new_index_.Find(AreaKey(area.spelling))];
-    joined.duplicates = WrapAdd(joined.duplicates, area.duplicates);
+    const std::string_view spelling = area.spelling.view();
+    AddNew(AreaKey(spelling), spelling, area.tossed, true);
+    const std::uint32_t joined = new_index_.Find(AreaKey(spelling));
+    if (joined != AreaKeyTable::kNone)
+      new_areas_[joined].duplicates = WrapAdd(new_areas_[joined].duplicates, area.duplicates);
   }
 }
 
@@ -154,11 +236,20 @@ void ProcessorAreaTally::Clear() {
   duplicates_.clear();
   new_areas_.clear();
   new_index_.Clear();
+  overflowed_ = false;
+  more_keys_.Clear();
+  more_messages_ = 0;
 }
 
-void ProcessorAreaTally::ApplyTo(AreaTable& table) const {
+void ProcessorAreaTally::ApplyTo(AreaTable& table) {
   for (std::size_t i = 0; i < counts_.size(); ++i) table.AddTossedAt(static_cast<int>(i + 1), counts_[i]);
-  for (const NewArea& area : new_areas_) table.AppendArea(area.spelling, area.tossed);
+  table.ReserveSlots(static_cast<std::size_t>(table.size()) + new_areas_.size());
+  for (const NewArea& area : new_areas_) table.AppendArea(area.spelling.view(), area.tossed);
+  MoreAreas more;
+  more.areas = more_keys_.Count();
+  more.at_least = more_keys_.AtLeast();
+  more.messages = more_messages_;
+  table.SetMore(more);
 }
 
 }  // namespace varnex

@@ -10,6 +10,13 @@
 // result (ApplyTo). Some logs name an area on every message (MUTIL), so a tag is found with a
 // few instructions: its first 30 characters in capitals as four 64-bit words, one hash of
 // them, an open-addressed table.
+//
+// The memory stays bounded whatever the log names. The tally of the whole log makes areas only
+// while the table has room (AreaTable::kMaxAreas, the list's areas included); the areas past
+// that are counted (told apart by a fingerprint of their key, DistinctKeys) and their messages
+// added up (AreaTable::more). The tally of a part of the log (a chunk scanned apart) makes at
+// most kPartAreas areas of its own; a part that names more is marked overflowed, and the scan
+// then reads it in order into the whole log's tally instead.
 
 #include <array>
 #include <cstdint>
@@ -38,8 +45,35 @@ struct AreaKey {
            (words[2] * 0x165667B19E3779F9u) ^ ((words[3] ^ size) * 0xD6E8FEB86659FD93u);
   }
 
+  // 64 bits that tell keys apart: every bit of every word mixed into all of them (two keys
+  // have the same fingerprint by chance only, about once in 2^64).
+  std::uint64_t Fingerprint() const;
+
   std::array<std::uint64_t, 4> words{};
   std::uint32_t size = 0;
+};
+
+// How many different fingerprints were added, in bounded memory: exactly up to kMaxKeys of them
+// (8 MiB), and once more have come, "at least kMaxKeys".
+class DistinctKeys {
+ public:
+  static constexpr std::size_t kMaxKeys = std::size_t{1} << 20;
+  void Add(std::uint64_t fingerprint) {
+    pending_.push_back(fingerprint);
+    if (pending_.size() == kPending) Merge();
+  }
+  // The number of different fingerprints added (all of them merged first).
+  std::int64_t Count();
+  // Whether more were added than Count tells apart.
+  bool AtLeast() const { return full_; }
+  void Clear();
+
+ private:
+  static constexpr std::size_t kPending = std::size_t{1} << 16;
+  void Merge();  // the pending fingerprints into the sorted ones
+  std::vector<std::uint64_t> sorted_;   // different, ascending
+  std::vector<std::uint64_t> pending_;  // in the order added
+  bool full_ = false;
 };
 
 // Keys numbered 0, 1, 2, ... in the order they were added, found through an open-addressed
@@ -79,7 +113,7 @@ class AreaKeyTable {
 class ProcessorAreaIndex {
  public:
   // The table's areas as its list defined them (DefineAreas: tags without the mark).
-  void Build(const std::vector<std::string>& tags);
+  void Build(const std::vector<AreaTag>& tags);
   std::span<const std::uint32_t> Find(const AreaKey& key) const;
   std::size_t slots() const { return slots_; }
 
@@ -90,17 +124,31 @@ class ProcessorAreaIndex {
   std::size_t slots_ = 0;
 };
 
+// What a tally gathers: the whole log's counts, or a part's, to be joined to them.
+enum class TallyScope : std::uint8_t { kWholeLog, kPart };
+
 class ProcessorAreaTally {
  public:
-  explicit ProcessorAreaTally(const ProcessorAreaIndex& index) : index_(&index), counts_(index.slots()) {}
+  // The most areas of its own the tally of a part makes.
+  static constexpr std::size_t kPartAreas = 2048;
+
+  explicit ProcessorAreaTally(const ProcessorAreaIndex& index, TallyScope scope = TallyScope::kWholeLog);
   void Add(std::string_view tag, std::int32_t count);
   // Duplicates in the area of this tag: an area of the list, or one a count already made (a
   // tag of neither adds nothing here).
   void AddDuplicates(std::string_view tag, std::int32_t count);
+  // later is the tally of the part that follows (never an overflowed one).
   void Append(const ProcessorAreaTally& later);
   void Clear();
-  // Adds the counts to the table's slots and appends the areas the list does not define.
-  void ApplyTo(AreaTable& table) const;
+  // A part's tally that met more areas of its own than it makes: it cannot give what the
+  // scan in order gives.
+  bool overflowed() const { return overflowed_; }
+  // Adds the counts to the table's slots, appends the areas the list does not define, and
+  // gives the table the count of the areas past its bound.
+  void ApplyTo(AreaTable& table);
+
+  // The most memory a part's tally over a table of this many slots takes, about.
+  static std::size_t PartBytes(std::size_t slots);
   // Slot by slot as ApplyTo numbers them (0-based): the list's, then the new areas.
   std::size_t slot_count() const { return counts_.size() + new_areas_.size(); }
   std::int32_t CountAt(std::size_t slot) const {
@@ -113,18 +161,25 @@ class ProcessorAreaTally {
 
  private:
   struct NewArea {
-    std::string spelling;  // of the first line that added a count other than 0
+    AreaTag spelling;  // of the first line that added a count other than 0
     std::int32_t tossed = 0;
     std::int32_t duplicates = 0;
   };
-  // An area made only when makes_area (a count other than 0 comes first to it).
+  // An area made only when makes_area (a count other than 0 comes first to it), and only while
+  // there is room for it.
   void AddNew(const AreaKey& key, std::string_view spelling, std::int32_t count, bool makes_area);
 
   const ProcessorAreaIndex* index_;
+  TallyScope scope_;
+  std::size_t room_;                  // for areas of its own
   std::vector<std::int32_t> counts_;  // per slot of the table
   std::vector<std::int32_t> duplicates_;  // per slot of the table, once a duplicate is added
   std::vector<NewArea> new_areas_;
   AreaKeyTable new_index_;
+  bool overflowed_ = false;
+  // The whole log's areas past the table's bound.
+  DistinctKeys more_keys_;
+  std::int64_t more_messages_ = 0;
 };
 
 }  // namespace varnex

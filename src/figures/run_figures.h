@@ -68,10 +68,24 @@ LogFigures FiguresFrom(const RunTotals& totals);
 // Whole days from the first to the latest session's date (0 or more).
 std::int32_t ActivityPeriod(const RunTotals& totals);
 
-// Where a run's figures came from.
+// The name of the processor whose log the report was first written for, and whose texts it
+// keeps word for word.
+inline constexpr std::string_view kSorrelProcessor = "Sorrel";
+
+// Where a run's figures came from, with the names the report's texts give them.
 struct FiguresSource {
-  std::string_view processor = "Sorrel";  // the processor's name as the report writes it
-  std::string log_name;                   // the log as the run named it
+  std::string_view processor = kSorrelProcessor;  // the processor's name as the report writes it
+  // Where the processor tosses messages into and extracts them from, as the report writes it
+  // in the place of the board software's name ("Kestrel!" for Sorrel's log): a phrase that
+  // reads after "into" and "from".
+  std::string_view message_base = "Kestrel!";
+  // The form of the areas file the run read, as the report names it: "AREAS.BBS",
+  // "fidoconfig", "squish.cfg" or "prefs".
+  std::string_view area_list = "AREAS.BBS";
+  std::string log_name;  // the log as the run named it
+
+  // A Sorrel log's report keeps every text exactly as it always read.
+  bool SorrelTexts() const { return processor == kSorrelProcessor; }
 };
 
 // What a run found.

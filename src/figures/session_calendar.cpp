@@ -5,28 +5,22 @@ namespace {
 
 int MonthDay(int month, int day) { return month * 32 + day; }
 
-bool IsLeap(std::int64_t year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
-
-bool SameDay(const SessionDate& a, const SessionDate& b) {
-  return a.year == b.year && a.month == b.month && a.day == b.day;
-}
-
 }  // namespace
 
-void SessionCalendar::Add(const SessionDate* date) {
+void SessionCalendar::Add(const CalendarDay* date) {
   ++sessions_;
   const bool dated = date != nullptr;
-  if (!runs_.empty() && runs_.back().dated == dated && (!dated || SameDay(runs_.back().date, *date))) {
+  if (!runs_.empty() && runs_.back().dated == dated && (!dated || runs_.back().date.SameDay(*date))) {
     ++runs_.back().sessions;
     if (dated) runs_.back().last_time = date->time;
     return;
   }
-  runs_.push_back(Run{dated ? *date : SessionDate{}, dated, 1, dated ? date->time : SessionDate::kNoTime});
+  runs_.push_back(Run{dated ? *date : CalendarDay{}, dated, 1, dated ? date->time : CalendarDay::kNoTime});
 }
 
 void SessionCalendar::Append(const SessionCalendar& later) {
   for (const Run& run : later.runs_) {
-    if (!runs_.empty() && runs_.back().dated == run.dated && (!run.dated || SameDay(runs_.back().date, run.date))) {
+    if (!runs_.empty() && runs_.back().dated == run.dated && (!run.dated || runs_.back().date.SameDay(run.date))) {
       runs_.back().sessions += run.sessions;
       runs_.back().last_time = run.last_time;
     } else {
@@ -44,7 +38,7 @@ std::vector<DayNumber> SessionCalendar::Resolve(const CalendarDay& today) const 
   std::vector<DayNumber> days(runs_.size(), -1);
   bool later = false;
   std::int64_t next_year = 0;
-  SessionDate next;  // the next dated run's first session
+  CalendarDay next;  // the next dated run's first session
   for (std::size_t i = runs_.size(); i-- > 0;) {
     const Run& run = runs_[i];
     if (!run.dated) continue;
@@ -53,7 +47,7 @@ std::vector<DayNumber> SessionCalendar::Resolve(const CalendarDay& today) const 
     if (run.date.year != 0) {
       year = run.date.year;
     } else if (later) {
-      SessionDate last = run.date;
+      CalendarDay last = run.date;
       last.time = run.last_time;
       year = next_year - YearsBack(last, next);
     } else {
@@ -64,7 +58,7 @@ std::vector<DayNumber> SessionCalendar::Resolve(const CalendarDay& today) const 
     next = run.date;
     std::int64_t shown = year;
     if (run.date.year == 0 && run.date.month == 2 && run.date.day == 29)
-      while (!IsLeap(shown)) --shown;
+      while (!IsGregorianLeapYear(shown)) --shown;
     days[i] = CalendarToDay(static_cast<std::int16_t>(run.date.day), static_cast<std::int16_t>(run.date.month),
                             static_cast<std::int16_t>(shown));
   }

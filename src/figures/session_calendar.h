@@ -16,13 +16,13 @@ namespace varnex {
 class SessionCalendar {
  public:
   struct Run {
-    SessionDate date;    // its first session's (with that session's time of day)
+    CalendarDay date;    // its first session's (with that session's time of day)
     bool dated = false;  // false: sessions whose marker gave no readable date
     std::int64_t sessions = 0;
-    std::int32_t last_time = SessionDate::kNoTime;  // the time of day of its last session
+    std::int32_t last_time = CalendarDay::kNoTime;  // the time of day of its last session
   };
 
-  void Add(const SessionDate* date);
+  void Add(const CalendarDay* date);
   void Append(const SessionCalendar& later);
   const std::vector<Run>& runs() const { return runs_; }
   std::int64_t sessions() const { return sessions_; }

@@ -4,29 +4,19 @@
 #include <cstdint>
 #include <string>
 
+#include "text/dates.h"
+
 namespace varnex {
 
-// A session's date as the log gives it: year 0 when the log's stamp carries none.
-struct SessionDate {
-  std::int16_t year = 0;  // four digits (a two-digit year is read as 19yy from 80 to 99, else 20yy)
-  std::uint8_t month = 0;  // 1..12
-  std::uint8_t day = 0;    // 1..31
-  // The time of day in seconds after midnight, where the stamp gives one; else kNoTime.
-  std::int32_t time = kNoTime;
-  static constexpr std::int32_t kNoTime = -1;
-  bool operator==(const SessionDate&) const = default;
-};
-
-struct CalendarDay {
-  std::int16_t year = 0;
-  std::uint8_t month = 0, day = 0;
-};
+// A session's date is a CalendarDay as the log gives it: year 0 when the log's stamp carries
+// none, else four digits (a two-digit year read by FullYearFrom1980); its time of day where the
+// stamp gives one.
 
 // The years a session's date may name: those that two-digit years name. A header or stamp of
 // another year (1979, 2099) dates no session, rather than showing in the report's two digits
 // a year that passes for another (99 beside 26).
 inline constexpr std::int16_t kFirstSessionYear = 1980, kLastSessionYear = 2079;
-constexpr bool MayDateASession(const SessionDate& date) {
+constexpr bool MayDateASession(const CalendarDay& date) {
   return date.year == 0 || (date.year >= kFirstSessionYear && date.year <= kLastSessionYear);
 }
 
@@ -37,7 +27,7 @@ constexpr bool MayDateASession(const SessionDate& date) {
 // one (with the time of day of either unknown, the day after is enough), and in later's year;
 // such a step back across the year's end (01/01 00:00:05, then 12/31 23:59:58) puts it in the
 // year after later's. The years back: 1, 0 or -1.
-std::int64_t YearsBack(const SessionDate& before, const SessionDate& later);
+std::int64_t YearsBack(const CalendarDay& before, const CalendarDay& later);
 
 // The dated sessions of a stretch of the log, in order, kept as much as the report needs: the
 // first and the latest, and how the first one's year follows from a later one's (YearsBack).
@@ -46,7 +36,7 @@ std::int64_t YearsBack(const SessionDate& before, const SessionDate& later);
 // scanned apart give what the whole log gives.
 class DateTrail {
  public:
-  void Add(const SessionDate& date);
+  void Add(const CalendarDay& date);
   void Append(const DateTrail& later);
   bool empty() const { return !any_; }
   // The first and the latest dated session's full dates, as "mm/dd/yyyy"; both empty when no
@@ -55,7 +45,7 @@ class DateTrail {
 
  private:
   bool any_ = false;
-  SessionDate first_, last_;
+  CalendarDay first_, last_;
   bool anchored_ = false;        // a session with a year follows the first (or is the first)
   std::int16_t anchor_year_ = 0;  // the year of the first such session
   std::int64_t descents_ = 0;    // years back from that session (or the latest) to the first

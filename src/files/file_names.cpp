@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "files/posix_io.h"
+#include "text/letter_case.h"
 
 namespace varnex {
 namespace {
@@ -20,13 +21,6 @@ bool Exists(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
-bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
-           return lower(x) == lower(y);
-         });
-}
-
 // The entries of directory dir whose names match component apart from letter case, in byte
 // order, so that the choice does not depend on the directory's order.
 std::vector<std::string> MatchesInDirectory(const std::string& dir, std::string_view component) {
@@ -34,7 +28,7 @@ std::vector<std::string> MatchesInDirectory(const std::string& dir, std::string_
   std::unique_ptr<DIR, int (*)(DIR*)> handle(::opendir(dir.empty() ? "." : dir.c_str()), ::closedir);
   if (!handle) return matches;
   while (const dirent* entry = ::readdir(handle.get())) {
-    if (SameIgnoringAsciiCase(entry->d_name, component)) matches.emplace_back(entry->d_name);
+    if (EqualIgnoringAsciiCase(entry->d_name, component)) matches.emplace_back(entry->d_name);
   }
   std::sort(matches.begin(), matches.end());
   return matches;
@@ -141,6 +135,11 @@ std::string ResolvedPath(std::string_view name) {
   std::string_view rest(resolved);
   while (rest.starts_with("./")) rest.remove_prefix(2);
   return path + std::string(rest);
+}
+
+IoError WithResolvedPath(const IoError& failure) {
+  if (failure.file() == kStandardOutputName || failure.file() == kStandardInputName) return failure;
+  return IoError(failure.code(), ResolvedPath(failure.file()));
 }
 
 int FileLookUpError(std::string_view name) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "files/io_error.h"
+
 namespace varnex {
 
 std::string ResolveName(std::string_view name);
@@ -15,6 +17,10 @@ std::string ResolveName(std::string_view name);
 // The resolved name as a path from the root directory: a relative name is taken in the current
 // directory (the board directory). For reports that name the file that was looked for.
 std::string ResolvedPath(std::string_view name);
+
+// The failure as its report names it: its file by the resolved path (ResolvedPath), as every
+// report names a file; a failure of standard input or standard output as it is.
+IoError WithResolvedPath(const IoError& failure);
 
 // 0 when the name is not empty and names an existing regular file (after following links);
 // otherwise the system's error number of the look-up: ENOENT for an empty name, that of the

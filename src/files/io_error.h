@@ -7,8 +7,9 @@
 
 namespace varnex {
 
-// The name a failure on standard output gives as its file.
+// The names failures on standard output and standard input give as their file.
 inline constexpr const char* kStandardOutputName = "standard output";
+inline constexpr const char* kStandardInputName = "standard input";
 
 class IoError : public std::runtime_error {
  public:

@@ -101,7 +101,7 @@ bool TextFileReader::Fill() {
     finished_ = true;
     return false;
   }
-  if (blocks_read_ == 0 && (ends_ == LineEnds::kAsFirstEnd || ends_ == LineEnds::kCrUnlessNone)) ends_ = DecidedEnds();
+  if (blocks_read_ == 0 && !ends_.decided()) ends_ = DecidedEnds();
   if (++blocks_read_ > 1 && hook_.call) hook_.call(hook_.context);
   return true;
 }
@@ -110,7 +110,7 @@ bool TextFileReader::Fill() {
 // the first block and, where that does not tell, from the bytes after it, read apart (the
 // block stays as it is).
 LineEnds TextFileReader::DecidedEnds() {
-  const bool first_end = ends_ == LineEnds::kAsFirstEnd;
+  const bool first_end = ends_.decision == LineEnds::Decision::kByFirstEnd;
   std::vector<char> more;
   std::string_view bytes(block_.data(), end_);
   std::uint64_t at = block_offset_;
@@ -176,7 +176,7 @@ std::string_view TextFileReader::ReadLineSlow() {
     if (pos_ == end_ && !Fill()) break;  // the end of the file ends the line
     if (pos_ == stop_) break;            // so does a code 26
     const char* first = block_.data() + pos_;
-    const char* found = FindLineEnd(first, stop_ - pos_);
+    const char* found = ends_.FindInPadded(first, stop_ - pos_);
     const std::size_t piece = found ? static_cast<std::size_t>(found - first) : stop_ - pos_;
     // Past the first 255 characters the line is skipped up to its end.
     const std::size_t take = std::min(piece, kMaxLine - length);

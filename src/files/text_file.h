@@ -3,10 +3,12 @@
 // skipped; an LF alone does not end a line; code 26 ends the file; a line longer than 255
 // characters is cut to its first 255 and the rest of it is skipped. A reader may be told at
 // construction to end lines otherwise (the files of programs written for Unix: at LF, CR LF
-// or CR; at LF or CR LF; or as the file's first line end says), everything else the same; to take a code 26 for a character like any other (the logs
-// of programs written for Unix, which hold text that others wrote); and, opening a file by
-// name, to read the text that a gzip file holds instead of its bytes. Writing: every line ends with CR LF. Failures raise
-// IoError with errno and the file's name.
+// or CR; at LF or CR LF; or as the file's own bytes decide), everything else the same (the
+// rules of text/line_ends.h, whose searches find the lines' ends); to take a code 26 for a
+// character like any other (the logs of programs written for Unix, which hold text that
+// others wrote); and, opening a file by name, to read the text that a gzip file holds instead
+// of its bytes. Writing: every line ends with CR LF. Failures raise IoError with errno and the
+// file's name.
 
 #include <algorithm>
 #include <array>
@@ -24,18 +26,9 @@
 #include "files/byte_source.h"
 #include "files/replacement_file.h"
 #include "text/byte_mask.h"
+#include "text/line_ends.h"
 
 namespace varnex {
-
-// Where a reader's lines end.
-enum class LineEnds : std::uint8_t {
-  kCr,   // at CR; an LF right after a CR is skipped; an LF alone is a character of the line
-  kAny,  // at LF, at CR LF (one line end) or at CR
-  kLf,   // at LF or at CR LF (one line end); a CR alone is a character of the line
-  // Rules decided once per file, from its bytes, when the reader first reads them:
-  kAsFirstEnd,    // as its first line end: kLf after an LF or a CR LF, kCr after a CR alone
-  kCrUnlessNone,  // kCr, or kLf in a file without a CR (before its code 26, where that ends it)
-};
 
 // What a reader that opens a file by name does with a gzip file: one that begins with the
 // bytes 0x1f 0x8b, whatever its name (logrotate's hpt.log.1.gz).
@@ -76,17 +69,11 @@ class TextFileReader {
   std::string_view ReadLine() {
     // The usual line lies whole inside the block with room after it: one search for its end.
     if (!pending_lf_) {
-      const char* base = block_.data();
-      const char* first = base + pos_;
-      if (const char* found = FindLineEnd(first, stop_ - pos_)) {
-        const std::size_t end = static_cast<std::size_t>(found - base);
-        if (end + 2 < end_) {
-          pos_ = end + 1;
-          if (*found == kCr && pos_ < stop_ && base[pos_] == kLf) ++pos_;
-          std::size_t length = static_cast<std::size_t>(found - first);
-          if (ends_ == LineEnds::kLf && length > 0 && found[-1] == kCr) --length;  // a CR LF
-          return std::string_view(first, std::min(length, kMaxLine));
-        }
+      const char* first = block_.data() + pos_;
+      const LineEnd end = ends_.NextInPadded(std::string_view(first, stop_ - pos_));
+      if (end.found() && pos_ + end.at + 2 < end_) {
+        pos_ += end.next();
+        return std::string_view(first, std::min(end.at, kMaxLine));
       }
     }
     return ReadLineSlow();
@@ -141,8 +128,8 @@ class TextFileReader {
   // Whether the lines are those that a gzip file holds (Gzip::kDecompress found one).
   bool decompressing() const { return gzip_ != nullptr; }
   // Where its lines end: what a reader that takes over a part of the same bytes is given. A
-  // rule decided from the file's bytes (kAsFirstEnd, kCrUnlessNone) is given as decided once
-  // the reader has read its first bytes (after the first AtEnd or ReadLine).
+  // rule the file's bytes decide (kAsFirstEnd, kCrUnlessNone) is given as decided once the
+  // reader has read its first bytes (after the first AtEnd or ReadLine).
   LineEnds line_ends() const { return ends_; }
 
   // For readers that take over from this one (the log scan on several threads): the source, and
@@ -171,7 +158,7 @@ class TextFileReader {
   }
 
  private:
-  static constexpr char kCr = 13, kLf = 10, kEof = 26;
+  static constexpr char kCr = LineEnds::kCrCode, kLf = LineEnds::kLfCode, kEof = 26;
 
   // With a line to read before the block's end (pos_ < stop_, no LF pending): hands out the
   // lines that end inside the block, one after the other. True when the lines have reached
@@ -190,7 +177,7 @@ class TextFileReader {
         if (chunk >= stop) {
           if (at < stop) return false;
           // A CR last in the block: an LF that begins the next one still belongs to it.
-          if (kEnds != LineEnds::kLf && at == end_ && base[at - 1] == kCr) pending_lf_ = true;
+          if (kEnds.cr_alone_ends && at == end_ && base[at - 1] == kCr) pending_lf_ = true;
           return true;
         }
         ends = EndsInChunk<kEnds>(chunk);
@@ -199,53 +186,28 @@ class TextFileReader {
       ends &= ends - 1;
       // With LF line ends too, the LF of a CR LF whose CR ended the previous 64 is in the
       // mask: it lies before where the next line begins, and ends no line of its own.
-      if (kEnds == LineEnds::kAny && end < at) continue;
-      // With LF line ends, a CR right before the LF is the CR LF's (a CR that ended the block
-      // before ended no line: its line went through ReadLine).
-      const std::size_t length = end - at - (kEnds == LineEnds::kLf && end > at && base[end - 1] == kCr ? 1 : 0);
+      if (kEnds.lf_alone_ends && end < at) continue;
+      // By kLf a CR right before the LF is the CR LF's (a CR that ended the block before ended
+      // no line: its line went through ReadLine).
+      const std::size_t length = end - at - (!kEnds.cr_alone_ends && end > at && base[end - 1] == kCr ? 1 : 0);
       const std::string_view line(base + at, std::min(length, kMaxLine));
       // The byte after the line end is in the block, or is the code 26 at stop_, or the zero
       // that Fill puts behind the block's bytes: an LF only when it is one of the file's.
       at = end + 1;
-      if (kEnds == LineEnds::kCr || (kEnds == LineEnds::kAny && base[end] == kCr)) at += base[at] == kLf;
+      if (!kEnds.lf_alone_ends || (kEnds.cr_alone_ends && base[end] == kCr)) at += base[at] == kLf;
       pos_ = at;
       f(line);
     }
   }
 
   // The line ends among the 64 bytes from chunk (a multiple of 64, so that no load leaves the
-  // buffer): the CRs, and with LineEnds::kAny the LFs too, but for those right after a CR of
-  // the same 64 (the LF of a CR LF); with LineEnds::kLf the LFs alone; those from stop_ on
-  // left out: line ends after a code 26 or left from an earlier block end no line.
+  // buffer) by the rule kEnds (LineEnds::EndsIn64), those from stop_ on left out: line ends
+  // after a code 26 or left from an earlier block end no line.
   template <LineEnds kEnds>
   std::uint64_t EndsInChunk(std::size_t chunk) const {
-    const char* const bytes = block_.data() + chunk;
-    if (kEnds == LineEnds::kLf) {
-      std::uint64_t ends = EqualMask64(bytes, kLf);
-      if (stop_ - chunk < 64) ends &= (std::uint64_t{1} << (stop_ - chunk)) - 1;
-      return ends;
-    }
-    std::uint64_t ends = EqualMask64(bytes, kCr);
-    if (kEnds == LineEnds::kAny) ends |= EqualMask64(bytes, kLf) & ~(ends << 1);
+    std::uint64_t ends = kEnds.EndsIn64(block_.data() + chunk);
     if (stop_ - chunk < 64) ends &= (std::uint64_t{1} << (stop_ - chunk)) - 1;
     return ends;
-  }
-
-  // The first line end among the `size` bytes from first (which lie in the block), or null.
-  const char* FindLineEnd(const char* first, std::size_t size) const {
-    if (ends_ == LineEnds::kCr) return static_cast<const char*>(std::memchr(first, kCr, size));
-    if (ends_ == LineEnds::kLf) return static_cast<const char*>(std::memchr(first, kLf, size));
-    return FindCrOrLf(first, size);
-  }
-  // Loads 16 bytes at a time: up to 15 bytes past the `size` may be read, which the block's
-  // padding holds.
-  static const char* FindCrOrLf(const char* first, std::size_t size) {
-    for (std::size_t at = 0; at < size; at += 16) {
-      std::uint64_t ends = EqualMask16(first + at, kCr) | EqualMask16(first + at, kLf);
-      if (size - at < 16) ends &= (std::uint64_t{1} << (size - at)) - 1;
-      if (ends != 0) return first + at + LowestSetBit(ends);
-    }
-    return nullptr;
   }
 
   std::string_view ReadLineSlow();

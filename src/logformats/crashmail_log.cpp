@@ -16,6 +16,7 @@
 #include "logformats/processor_lines.h"
 #include "logformats/processor_words.h"
 #include "logformats/plain_count.h"
+#include "text/text.h"
 
 namespace varnex {
 namespace {
@@ -43,7 +44,7 @@ bool CrashMailLine(std::string_view line) {
   return HasStamp(line) && IsCategory(line[0]) && MonthNumber(line.substr(5, 3)) != 0;
 }
 
-std::optional<SessionDate> StampDate(std::string_view line) {
+std::optional<CalendarDay> StampDate(std::string_view line) {
   return FindUsualDate(line.substr(2, 9));
 }
 
@@ -51,7 +52,7 @@ constexpr std::string_view kStartedPrefix = "CrashMail II ";
 constexpr std::string_view kStartedSuffix = " started successfully!";
 
 bool IsStartLine(std::string_view text) {
-  return text.size() > kStartedPrefix.size() + kStartedSuffix.size() && text.starts_with(kStartedPrefix) &&
+  return text.size() > kStartedPrefix.size() + kStartedSuffix.size() && StartsWith(text, kStartedPrefix) &&
          text.ends_with(kStartedSuffix);
 }
 
@@ -78,22 +79,22 @@ class CrashMailLines final : public ProcessorLines {
     switch (text[0]) {
       case 'C':
         if (IsStartLine(text) && HasStamp(line)) {
-          const std::optional<SessionDate> date = StampDate(line);
+          const std::optional<CalendarDay> date = StampDate(line);
           out.Session(date ? &*date : nullptr);
         }
         return;
       case 'I':
-        if (text.starts_with("Imported -> Imported messages:"))
+        if (StartsWith(text, "Imported -> Imported messages:"))
           if (const auto n = CountAfter(text, "Imported messages:", out)) out.AddTossed(*n);
         return;
       case 'A':
-        if (text.starts_with("Area ")) AreaLine(text.substr(5), out);
+        if (StartsWith(text, "Area ")) AreaLine(text.substr(5), out);
         return;
       case ' ':
-        text = Trim(text);
-        if (text.starts_with("Bad ->")) {
+        text = TrimBlanksAndTabs(text);
+        if (StartsWith(text, "Bad ->")) {
           if (const auto n = CountAfter(text, "Duplicate messages:", out)) out.AddDuplicates(*n);
-        } else if (text.starts_with("Area ")) {
+        } else if (StartsWith(text, "Area ")) {
           AreaLine(text.substr(5), out);
         } else if (text.ends_with(" exported")) {
           Exported(text, out);
@@ -137,8 +138,8 @@ class CrashMailLines final : public ProcessorLines {
 
   // "N messages exported", "1 message exported", "No messages exported".
   static void Exported(std::string_view text, ProcessorOutput& out) {
-    const Split first = FirstWord(text);
-    const std::string_view rest = Trim(first.rest);
+    const WordSplit first = FirstWord(text);
+    const std::string_view rest = TrimBlanksAndTabs(first.rest);
     if (rest != "messages exported" && rest != "message exported") return;
     if (first.word == "No") return;  // none: 0
     if (const std::optional<std::int32_t> n = ReadCount(first.word, out)) out.AddExtracted(*n);
@@ -155,6 +156,7 @@ std::unique_ptr<ProcessorLines> MakeCrashMailReader(const ProcessorSettings& set
 
 const ProcessorFormat kCrashMailFormat{.format = LogFormat::kCrashMail,
                                        .name = "CrashMail",
+                                       .message_base = "the message base",
                                        .setting = "crashmail",
                                        .line_ends = LineEnds::kAsFirstEnd,
                                        .ends_at_code_26 = false,

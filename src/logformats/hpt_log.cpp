@@ -22,6 +22,7 @@
 
 #include "logformats/processor_lines.h"
 #include "logformats/processor_words.h"
+#include "text/letter_case.h"
 
 namespace varnex {
 namespace {
@@ -38,10 +39,10 @@ struct LastWords {
   explicit LastWords(std::string_view line) {
     std::size_t end = line.size();
     while (count < N) {
-      while (end > 2 && IsBlank(line[end - 1])) --end;
+      while (end > 2 && IsBlankOrTab(line[end - 1])) --end;
       if (end <= 2) return;
       std::size_t start = end;
-      while (start > 2 && !IsBlank(line[start - 1])) --start;
+      while (start > 2 && !IsBlankOrTab(line[start - 1])) --start;
       words[count++] = line.substr(start, end - start);
       end = start;
     }
@@ -50,7 +51,7 @@ struct LastWords {
 
 // "Dow DD Mon YY[YY], hpt" after two or more dashes and blanks; date is the header's date,
 // none when it is no day of the calendar.
-bool ReadHeader(std::string_view line, std::optional<SessionDate>& date) {
+bool ReadHeader(std::string_view line, std::optional<CalendarDay>& date) {
   if (line.size() < 21 || line[0] != '-' || line[1] != '-') return false;
   std::size_t p = 2;
   while (p < line.size() && line[p] == '-') ++p;
@@ -71,7 +72,7 @@ bool ReadHeader(std::string_view line, std::optional<SessionDate>& date) {
 }
 
 bool HptHeader(std::string_view line) {
-  std::optional<SessionDate> date;
+  std::optional<CalendarDay> date;
   return ReadHeader(line, date);
 }
 
@@ -84,7 +85,7 @@ bool TwoDigits(std::string_view s, std::size_t at) {
 bool HptLine(std::string_view line) {
   if (line.size() < 13) return false;
   const char key = line[0];
-  const bool key_ok = IsDigit(key) || (key >= 'A' && key <= 'Z') || (key >= 'a' && key <= 'z');
+  const bool key_ok = IsDigit(key) || IsAsciiLetter(key);
   if (!key_ok || line[1] != ' ') return false;
   if (!TwoDigits(line, 2) || !TwoDigits(line, 5) || !TwoDigits(line, 8)) return false;
   if (line[4] != line[7] || (line[4] != ':' && line[4] != '.')) return false;
@@ -116,7 +117,7 @@ class HptLines final : public ProcessorLines {
 
  private:
   static void Header(std::string_view line, ProcessorOutput& out) {
-    std::optional<SessionDate> date;
+    std::optional<CalendarDay> date;
     if (ReadHeader(line, date)) out.Session(date ? &*date : nullptr);
   }
 
@@ -165,6 +166,7 @@ std::unique_ptr<ProcessorLines> MakeHptReader(const ProcessorSettings&) { return
 
 const ProcessorFormat kHptFormat{.format = LogFormat::kHpt,
                                  .name = "hpt",
+                                 .message_base = "the message base",
                                  .setting = "hpt",
                                  .line_ends = LineEnds::kAsFirstEnd,
                                  .ends_at_code_26 = false,

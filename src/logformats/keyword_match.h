@@ -1,10 +1,11 @@
 #pragma once
 // The test UpperCase(piece) == keyword for a piece of a log line and a keyword in capitals,
 // made on 16 bytes at once. Whatever capitals mapping is in force, a character below 128 is
-// its own capital unless it is one of a..z; so at a letter of the keyword exactly the two
-// characters that equal it once bit 5 is set on both match, and elsewhere only the keyword's
-// own character. Only where the piece holds a character of code 128 or more (which the mapping
-// may turn into a letter) is the mapping asked, character by character.
+// its own capital unless it is one of a..z (the ASCII rule of letter_case.h); so at a letter
+// of the keyword exactly the two characters that equal it once bit 5 is set on both match,
+// and elsewhere only the keyword's own character. Only where the piece holds a character of
+// code 128 or more (which the mapping may turn into a letter) is the mapping asked, character
+// by character.
 
 #include <array>
 #include <bit>
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "text/letter_case.h"
 #include "text/text.h"
 
 namespace varnex {
@@ -25,8 +27,8 @@ class Keyword {
     if (keyword.size() > kMaxSize) throw "keyword too long";
     for (std::size_t i = 0; i < keyword.size(); ++i) {
       const auto c = static_cast<unsigned char>(keyword[i]);
-      if ((c >= 'a' && c <= 'z') || c >= 128) throw "keyword not in capitals";
-      const bool letter = c >= 'A' && c <= 'Z';
+      if (IsAsciiSmall(static_cast<char>(c)) || c >= 128) throw "keyword not in capitals";
+      const bool letter = IsAsciiCapital(static_cast<char>(c));
       Put(folded_, i, letter ? c | 0x20u : c);
       Put(fold_, i, letter ? 0x20u : 0u);
       Put(within_, i, 0xFFu);

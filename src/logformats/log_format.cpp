@@ -5,17 +5,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "text/letter_case.h"
+
 namespace varnex {
 namespace {
 
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -24,7 +18,7 @@ std::string_view SettingName(LogFormat format) { return FormatOf(format).setting
 
 std::optional<LogFormat> FormatFromSetting(std::string_view setting) {
   for (const LogFormat format : kLogFormats)
-    if (EqualIgnoringCase(setting, SettingName(format))) return format;
+    if (EqualIgnoringAsciiCase(setting, SettingName(format))) return format;
   return std::nullopt;
 }
 

@@ -30,49 +30,29 @@
 
 #include "logformats/processor_lines.h"
 #include "logformats/processor_words.h"
+#include "text/text.h"
 
 namespace varnex {
 namespace {
 
 using processor_words::FindUsualDate;
-using processor_words::FirstWord;
-using processor_words::IsBlank;
-using processor_words::IsDigit;
 using processor_words::MonthNumber;
 using processor_words::ReadCount;
-using processor_words::Split;
-
-// Trim, inline: it runs on the commonest figure line.
-inline std::string_view Trim(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-bool StartsWith(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && std::memcmp(text.data(), prefix.data(), prefix.size()) == 0;
-}
-
-bool DigitsAt(std::string_view line, std::size_t at, std::size_t count) {
-  for (std::size_t i = at; i < at + count; ++i)
-    if (!IsDigit(line[i])) return false;
-  return true;
-}
 
 bool IsCode(char c) { return c == '+' || c == '!'; }
 
 // "+ Nov 10 2013 14:30 text": exactly the 1.10 stamp.
 bool HasStamp110(std::string_view line) {
   return line.size() >= 20 && IsCode(line[0]) && line[1] == ' ' && MonthNumber(line.substr(2, 3)) != 0 &&
-         line[5] == ' ' && DigitsAt(line, 6, 2) && line[8] == ' ' && DigitsAt(line, 9, 4) && line[13] == ' ' &&
-         DigitsAt(line, 14, 2) && line[16] == ':' && DigitsAt(line, 17, 2) && line[19] == ' ';
+         line[5] == ' ' && AllDigitsAt(line, 6, 2) && line[8] == ' ' && AllDigitsAt(line, 9, 4) && line[13] == ' ' &&
+         AllDigitsAt(line, 14, 2) && line[16] == ':' && AllDigitsAt(line, 17, 2) && line[19] == ' ';
 }
 
 // "+ May 10 23:55:43  text": exactly the 1.12 stamp, with its two blanks.
 bool HasStamp112(std::string_view line) {
   return line.size() >= 19 && IsCode(line[0]) && line[1] == ' ' && MonthNumber(line.substr(2, 3)) != 0 &&
-         line[5] == ' ' && DigitsAt(line, 6, 2) && line[8] == ' ' && DigitsAt(line, 9, 2) && line[11] == ':' &&
-         DigitsAt(line, 12, 2) && line[14] == ':' && DigitsAt(line, 15, 2) && line[17] == ' ' && line[18] == ' ';
+         line[5] == ' ' && AllDigitsAt(line, 6, 2) && line[8] == ' ' && AllDigitsAt(line, 9, 2) && line[11] == ':' &&
+         AllDigitsAt(line, 12, 2) && line[14] == ':' && AllDigitsAt(line, 15, 2) && line[17] == ' ' && line[18] == ' ';
 }
 
 // The 1.12 run header: ten dashes or more, blanks, "MUTIL v" and a digit; the text after
@@ -89,8 +69,8 @@ bool IsHeader(std::string_view line, std::string_view* after_name = nullptr) {
 }
 
 // The run's date in a header: the one after the weekday ("Sat, May 10 2025"), not the build's.
-std::optional<SessionDate> HeaderDate(std::string_view after_name) {
-  for (Split s = FirstWord(after_name); !s.word.empty(); s = FirstWord(s.rest)) {
+std::optional<CalendarDay> HeaderDate(std::string_view after_name) {
+  for (WordSplit s = FirstWord(after_name); !s.word.empty(); s = FirstWord(s.rest)) {
     const std::string_view w = s.word;
     if ((w.size() == 3 || (w.size() == 4 && w[3] == ',')) && processor_words::IsWeekday(w.substr(0, 3)))
       return FindUsualDate(s.rest);
@@ -124,7 +104,7 @@ bool SplitStamp(std::string_view line, StampedLine& out) {
   }
   if (end >= n || line[end] != ' ') return false;
   std::size_t text = end + 1;
-  while (text < n && IsBlank(line[text])) ++text;
+  while (text < n && IsBlankOrTab(line[text])) ++text;
   out.stamp = line.substr(2, end - 2);
   out.text = line.substr(text);
   return true;
@@ -151,16 +131,16 @@ struct EchoResults {
   std::string_view echo, net, dupe;
 };
 bool ReadEchoResults(std::string_view text, EchoResults& out) {
-  const Split total = FirstWord(text);
+  const WordSplit total = FirstWord(text);
   if (total.word != "Total") return false;
-  const Split echo = FirstWord(total.rest);
-  const Split echo_word = FirstWord(echo.rest);
+  const WordSplit echo = FirstWord(total.rest);
+  const WordSplit echo_word = FirstWord(echo.rest);
   if (echo_word.word != "echo") return false;
-  const Split net = FirstWord(echo_word.rest);
-  const Split net_word = FirstWord(net.rest);
+  const WordSplit net = FirstWord(echo_word.rest);
+  const WordSplit net_word = FirstWord(net.rest);
   if (net_word.word != "net") return false;
-  const Split dupe = FirstWord(net_word.rest);
-  const Split dupe_word = FirstWord(dupe.rest);
+  const WordSplit dupe = FirstWord(net_word.rest);
+  const WordSplit dupe_word = FirstWord(dupe.rest);
   out.echo = echo.word;
   out.net = net.word;
   out.dupe = dupe_word.word == "dupe" ? dupe.word : std::string_view();
@@ -190,7 +170,7 @@ class MutilLines final : public ProcessorLines {
         return;
       case 'P':
         if (IsProcess(text)) {
-          const std::string_view name = Trim(text.substr(8));
+          const std::string_view name = TrimBlanksAndTabs(text.substr(8));
           process_ = name == "Importing EchoMail"   ? Process::kImport
                      : name == "Exporting EchoMail" ? Process::kExport
                                                     : Process::kOther;
@@ -200,7 +180,7 @@ class MutilLines final : public ProcessorLines {
       case 'S':
       case '=':
         if (IsStartup(text)) {
-          const std::optional<SessionDate> date = pending_date_ ? pending_date_ : FindUsualDate(stamped.stamp);
+          const std::optional<CalendarDay> date = pending_date_ ? pending_date_ : FindUsualDate(stamped.stamp);
           out.Session(date ? &*date : nullptr);
           process_ = Process::kNone;
           pending_date_.reset();
@@ -225,10 +205,10 @@ class MutilLines final : public ProcessorLines {
   // "<n> to <base>": one message for the base, named by the rest of the line.
   static void AddedMessage(std::string_view rest, ProcessorOutput& out) {
     std::size_t p = 0;
-    while (p < rest.size() && !IsBlank(rest[p])) ++p;  // the message's number
+    while (p < rest.size() && !IsBlankOrTab(rest[p])) ++p;  // the message's number
     rest.remove_prefix(p);
     if (!StartsWith(rest, " to ")) return;
-    const std::string_view base = Trim(rest.substr(4));
+    const std::string_view base = TrimBlanksAndTabs(rest.substr(4));
     if (!base.empty()) out.AddArea(base, 1);
   }
 
@@ -263,7 +243,7 @@ class MutilLines final : public ProcessorLines {
   }
 
   Process process_ = Process::kUnknown;
-  std::optional<SessionDate> pending_date_;  // a header's, until its Startup line or a Process line
+  std::optional<CalendarDay> pending_date_;  // a header's, until its Startup line or a Process line
 };
 
 bool MutilStrongMarker(std::string_view line) {
@@ -283,6 +263,7 @@ std::unique_ptr<ProcessorLines> MakeMutilReader(const ProcessorSettings&) { retu
 
 const ProcessorFormat kMutilFormat{.format = LogFormat::kMutil,
                                    .name = "MUTIL",
+                                   .message_base = "Mystic",
                                    .setting = "mutil",
                                    .line_ends = LineEnds::kAsFirstEnd,
                                    .ends_at_code_26 = false,

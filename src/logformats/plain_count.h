@@ -1,12 +1,16 @@
 #pragma once
-// The count of a log line in its usual form, one to eight decimal digits and nothing else,
-// read from 8 loaded bytes without a loop. Such a word reads the same with ParseLong (it is
-// below 10^8, so no limit is near); any other word is left to ParseLong.
+// The count of a log line in its usual form, decimal digits and nothing else, read at once:
+// such a word reads the same with ParseLong (below 10^9, no limit is near); any other word is
+// left to ParseLong. Two ways: ReadPlainCount, one to eight digits from 8 loaded bytes without
+// a loop (the bytes after the word must be readable, as they are behind a reader's line), and
+// ReadDigitCount, one to nine digits a digit at a time (nothing past the word read).
 
 #include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+
+#include "text/words.h"
 
 namespace varnex {
 
@@ -46,6 +50,17 @@ inline bool ReadPlainCount(std::string_view word, std::int32_t& value) {
     value = static_cast<std::int32_t>(v);
     return true;
   }
+}
+
+// True and the value when the word is 1 to 9 digits 0-9; false otherwise, value untouched.
+inline bool ReadDigitCount(std::string_view word, std::int32_t& value) {
+  if (word.empty() || word.size() > 9) return false;
+  std::int32_t digits = 0;
+  std::size_t i = 0;
+  while (i < word.size() && IsDigit(word[i])) digits = digits * 10 + (word[i++] - '0');
+  if (i != word.size()) return false;
+  value = digits;
+  return true;
 }
 
 }  // namespace varnex

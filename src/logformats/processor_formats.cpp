@@ -19,18 +19,17 @@ constexpr const ProcessorFormat* kProcessorFormats[] = {&kHptFormat, &kCrashMail
 // its state from it.
 class DiscardingOutput final : public ProcessorOutput {
  public:
-  void AddArea(std::string_view, std::int32_t) override {}
   void MalformedCount(std::string_view) override {}
 };
 
 }  // namespace
 
-std::optional<SessionDate> LoggedDate(std::string_view word) {
+std::optional<CalendarDay> LoggedDate(std::string_view word) {
   if (word.size() != 10 || word[2] != '/' || word[5] != '/') return std::nullopt;
   const DayNumber day = DateTextToDay("mm/dd/yyyy", word);
   std::int16_t d = 0, m = 0, y = 0;
   if (day < 0 || !DayToCalendar(day, d, m, y)) return std::nullopt;
-  return SessionDate{y, static_cast<std::uint8_t>(m), static_cast<std::uint8_t>(d)};
+  return CalendarDay{y, static_cast<std::uint8_t>(m), static_cast<std::uint8_t>(d)};
 }
 
 std::span<const ProcessorFormat* const> ProcessorFormats() { return kProcessorFormats; }

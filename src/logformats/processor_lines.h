@@ -27,18 +27,20 @@
 namespace varnex {
 
 // A date word as Sorrel logs it, mm/dd/yyyy; none for any other word.
-std::optional<SessionDate> LoggedDate(std::string_view word);
+std::optional<CalendarDay> LoggedDate(std::string_view word);
 
 // Where a reader's figures go.
 class ProcessorOutput {
  public:
   virtual ~ProcessorOutput() = default;
   LogFigures totals;
+  // The area counts AddArea adds to; none: AreaAdded hears of them.
+  AreaCounts* area_counts = nullptr;
   // Whether the sessions' dates are kept in order (the calendar of the run's history).
   bool keeps_calendar = false;
   // A session marker: sessions grows by one and the date (when the line gave one, of a year
   // that may date a session) joins the trail.
-  void Session(const SessionDate* date) {
+  void Session(const CalendarDay* date) {
     totals.sessions = WrapAdd(totals.sessions, 1);
     if (date != nullptr && !MayDateASession(*date)) date = nullptr;
     if (date != nullptr) totals.dates.Add(*date);
@@ -49,7 +51,7 @@ class ProcessorOutput {
   void LoggedSession(std::string_view date_word) {
     totals.LoggedSession(date_word);
     if (keeps_calendar) [[unlikely]] {
-      const std::optional<SessionDate> date = LoggedDate(date_word);
+      const std::optional<CalendarDay> date = LoggedDate(date_word);
       totals.calendar.Add(date ? &*date : nullptr);
     }
     SessionMarked();
@@ -59,8 +61,16 @@ class ProcessorOutput {
   void AddExtracted(std::int32_t n) { totals.extracted = WrapAdd(totals.extracted, n); }
   void AddDuplicates(std::int32_t n) { totals.duplicates = WrapAdd(totals.duplicates, n); }
   // Messages that went into the area of this tag, as the log spells it (cut to 30 characters
-  // by the area counts, compared ignoring letter case).
-  virtual void AddArea(std::string_view tag, std::int32_t count) = 0;
+  // by the area counts, compared ignoring letter case): into the area counts the output names,
+  // without a call through the output (a log may name an area on every line), else to
+  // AreaAdded.
+  void AddArea(std::string_view tag, std::int32_t count) {
+    if (area_counts != nullptr) [[likely]]
+      area_counts->Add(tag, count);
+    else
+      AreaAdded(tag, count);
+  }
+  virtual void AreaAdded(std::string_view /*tag*/, std::int32_t /*count*/) {}
   // After a session marker's figures: where an output that places figures in time hears of it.
   virtual void SessionMarked() {}
   // Duplicates of the area of this tag, where the log names them per area (they count in
@@ -123,6 +133,9 @@ class ProcessorLines {
 struct ProcessorFormat {
   LogFormat format;
   std::string_view name;         // as the report writes it in Sorrel's place (ProcessorName)
+  // The board's message base as the report writes it in Kestrel!'s place: a phrase that reads
+  // after "into" and "from" (FiguresSource::message_base).
+  std::string_view message_base;
   std::string_view setting;      // as VARNEX_LOG_FORMAT names it (SettingName)
   // The log's line ends: a rule that each file decides from its bytes (the others' logs: as
   // its first line end, so that a CR in a logged text begins no line where LFs end them;

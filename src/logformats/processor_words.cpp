@@ -2,18 +2,15 @@
 
 #include <algorithm>
 
+#include "text/dates.h"
+#include "text/letter_case.h"
 #include "text/text.h"
 
 namespace varnex {
 
 bool ProcessorSettings::IsNetmailTag(std::string_view tag) const {
-  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-  for (const std::string& netmail : netmail_tags) {
-    if (netmail.size() != tag.size()) continue;
-    std::size_t i = 0;
-    while (i < tag.size() && lower(tag[i]) == lower(netmail[i])) ++i;
-    if (i == tag.size()) return true;
-  }
+  for (const std::string& netmail : netmail_tags)
+    if (EqualIgnoringAsciiCase(tag, netmail)) return true;
   return false;
 }
 
@@ -23,8 +20,6 @@ namespace {
 constexpr std::string_view kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 constexpr std::string_view kWeekdays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 // The digits of text from at: their number and how many there are (at most max; none when
 // the next character is a digit too, so a longer number is not read as a shorter one).
@@ -49,15 +44,10 @@ bool YearEnds(std::string_view text, std::size_t at) {
   return at >= text.size() || (!IsDigit(text[at]) && text[at] != ':' && text[at] != '.');
 }
 
-int DaysIn(int month, int year) {
-  constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month == 2 && year != 0 && !(year % 4 == 0 && (year % 100 != 0 || year % 400 == 0))) return 28;
-  return kDays[month - 1];
-}
-
-std::optional<SessionDate> Checked(int year, int month, int day) {
-  if (month < 1 || month > 12 || day < 1 || day > DaysIn(month, year)) return std::nullopt;
-  return SessionDate{static_cast<std::int16_t>(year), static_cast<std::uint8_t>(month),
+// Year 0 (the stamp gives none) is a leap year by the rule: 29 February stands.
+std::optional<CalendarDay> Checked(int year, int month, int day) {
+  if (month < 1 || month > 12 || day < 1 || day > MonthLength(month, IsGregorianLeapYear(year))) return std::nullopt;
+  return CalendarDay{static_cast<std::int16_t>(year), static_cast<std::uint8_t>(month),
                      static_cast<std::uint8_t>(day)};
 }
 
@@ -65,13 +55,13 @@ std::optional<SessionDate> Checked(int year, int month, int day) {
 Number YearAt(std::string_view text, std::size_t at) {
   Number year = DigitsAt(text, at, 2, 4);
   if (year.length == 3 || year.length == 0 || !YearEnds(text, at + year.length)) return {};
-  if (year.length == 2) year.value = FullYear(year.value);
+  if (year.length == 2) year.value = FullYearFrom1980(year.value);
   return year;
 }
 
 // The forms that begin with a digit at at: yyyy-mm-dd, mm/dd/yy[yy], DD Mon [YY]YY (the day
 // may be written with one digit, the separators blanks or hyphens).
-std::optional<SessionDate> DateFromDigit(std::string_view text, std::size_t at) {
+std::optional<CalendarDay> DateFromDigit(std::string_view text, std::size_t at) {
   const Number first = DigitsAt(text, at, 1, 4);
   std::size_t p = at + first.length;
   if (first.length == 4 && Before(text, p, '-')) {
@@ -103,8 +93,8 @@ std::optional<SessionDate> DateFromDigit(std::string_view text, std::size_t at) 
 
 // Mon DD [YYYY] at at (a day of one digit may stand after a second blank; ", " may stand
 // before the year, or the time of day as strftime's %c writes it).
-std::optional<SessionDate> DateFromMonth(std::string_view text, std::size_t at) {
-  if (at > 0 && IsLetter(text[at - 1])) return std::nullopt;
+std::optional<CalendarDay> DateFromMonth(std::string_view text, std::size_t at) {
+  if (at > 0 && IsAsciiLetter(text[at - 1])) return std::nullopt;
   const int month = MonthNumber(text.substr(at, 3));
   if (month == 0 || !Before(text, at + 3, ' ')) return std::nullopt;
   std::size_t p = at + 4;
@@ -131,7 +121,7 @@ std::optional<SessionDate> DateFromMonth(std::string_view text, std::size_t at) 
 }
 
 // The first time of day in text, H:MM or HH:MM with :SS or not, as seconds after midnight;
-// SessionDate::kNoTime when it holds none.
+// CalendarDay::kNoTime when it holds none.
 std::int32_t TimeOfDayIn(std::string_view text) {
   for (std::size_t at = 0; at < text.size(); ++at) {
     if (!IsDigit(text[at]) || (at > 0 && IsDigit(text[at - 1]))) continue;
@@ -149,7 +139,7 @@ std::int32_t TimeOfDayIn(std::string_view text) {
     }
     return (hours.value * 60 + minutes.value) * 60 + std::min(seconds.value, 59);
   }
-  return SessionDate::kNoTime;
+  return CalendarDay::kNoTime;
 }
 
 }  // namespace
@@ -167,42 +157,17 @@ bool IsWeekday(std::string_view three) {
   return false;
 }
 
-std::int16_t FullYear(int two_digits) {
-  return static_cast<std::int16_t>(two_digits >= 80 && two_digits <= 99 ? 1900 + two_digits : 2000 + two_digits);
-}
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-Split FirstWord(std::string_view text) {
-  std::size_t start = 0;
-  while (start < text.size() && IsBlank(text[start])) ++start;
-  std::size_t end = start;
-  while (end < text.size() && !IsBlank(text[end])) ++end;
-  return {text.substr(start, end - start), text.substr(end)};
-}
-
-std::optional<std::int32_t> ReadCount(std::string_view word, ProcessorOutput& out) {
-  // The usual count, up to nine digits, reads the same as ParseLong reads it.
-  if (!word.empty() && word.size() <= 9) {
-    std::int32_t value = 0;
-    std::size_t i = 0;
-    while (i < word.size() && IsDigit(word[i])) value = value * 10 + (word[i++] - '0');
-    if (i == word.size()) return value;
-  }
+std::optional<std::int32_t> ReadCountByParseLong(std::string_view word, ProcessorOutput& out) {
   std::int32_t value = 0;
   if (ParseLong(word, value)) return value;
   out.MalformedCount(word);
   return std::nullopt;
 }
 
-std::optional<SessionDate> FindUsualDate(std::string_view stamp) {
+std::optional<CalendarDay> FindUsualDate(std::string_view stamp) {
   for (std::size_t at = 0; at < stamp.size(); ++at) {
     const char c = stamp[at];
-    std::optional<SessionDate> date;
+    std::optional<CalendarDay> date;
     if (IsDigit(c)) {
       if (at > 0 && IsDigit(stamp[at - 1])) continue;  // inside a number
       date = DateFromDigit(stamp, at);

@@ -74,11 +74,7 @@ bool SbbsEchoExit(std::string_view line) {
 // The stamp of the default look, "yyyy-mm-dd HH:MM:SS ", or of the version 2 look,
 // "mm/dd/yy HH:MM:SS ", and the text after it.
 std::size_t StampLength(std::string_view line) {
-  const auto digits = [&](std::size_t at, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i)
-      if (!IsDigit(line[at + i])) return false;
-    return true;
-  };
+  const auto digits = [&](std::size_t at, std::size_t n) { return AllDigitsAt(line, at, n); };
   const auto time = [&](std::size_t at) {
     return digits(at, 2) && line[at + 2] == ':' && digits(at + 3, 2) && line[at + 5] == ':' && digits(at + 6, 2) &&
            line[at + 8] == ' ';
@@ -94,7 +90,7 @@ std::size_t StampLength(std::string_view line) {
 
 bool StartsWithAny(std::string_view text, std::initializer_list<std::string_view> words) {
   for (const std::string_view word : words)
-    if (text.starts_with(word)) return true;
+    if (StartsWith(text, word)) return true;
   return false;
 }
 
@@ -144,11 +140,11 @@ class SbbsEchoLines final : public ProcessorLines {
     };
     const std::string_view after = line.substr(colon + 1);
     if (word_is("Imported")) {
-      const Split count = FirstWord(after);
-      const Split msgs = FirstWord(count.rest);
+      const WordSplit count = FirstWord(after);
+      const WordSplit msgs = FirstWord(count.rest);
       if (msgs.word != "msgs") return false;
       std::string_view next = msgs.rest;
-      while (!next.empty() && IsBlank(next.front())) next.remove_prefix(1);
+      next = SkipBlanksAndTabs(next);
       if (FirstWord(next).word == "total") {
         if (const auto n = ReadCount(count.word, out)) out.AddTossed(*n);
         return true;
@@ -156,7 +152,7 @@ class SbbsEchoLines final : public ProcessorLines {
       // "CODE <- TAG" (the code right-aligned, perhaps empty)
       const std::size_t arrow = next.find("<- ");
       if (arrow == std::string_view::npos) return false;
-      const std::string_view code = Trim(next.substr(0, arrow));
+      const std::string_view code = TrimBlanksAndTabs(next.substr(0, arrow));
       if (code.find_first_of(" \t") != std::string_view::npos) return false;
       const std::string_view tag = FirstWord(next.substr(arrow + 3)).word;
       if (tag.empty()) return false;
@@ -164,16 +160,16 @@ class SbbsEchoLines final : public ProcessorLines {
       return true;
     }
     if (word_is("Exported")) {
-      const Split count = FirstWord(after);
-      const Split msgs = FirstWord(count.rest);
+      const WordSplit count = FirstWord(after);
+      const WordSplit msgs = FirstWord(count.rest);
       if (msgs.word != "msgs" || FirstWord(msgs.rest).word != "total") return false;
       if (const auto n = ReadCount(count.word, out)) out.AddExtracted(*n);
       return true;
     }
     if (word_is("Duplicate")) {
-      const Split count = FirstWord(after);
-      const Split detected = FirstWord(count.rest);
-      const Split in = FirstWord(detected.rest);
+      const WordSplit count = FirstWord(after);
+      const WordSplit detected = FirstWord(count.rest);
+      const WordSplit in = FirstWord(detected.rest);
       if (detected.word != "detected" || in.word != "in") return false;
       if (const auto n = ReadCount(count.word, out)) {
         out.AddDuplicates(*n);
@@ -186,7 +182,7 @@ class SbbsEchoLines final : public ProcessorLines {
 
   // The session, its date from the stamp before "SBBSecho", and "NetMail(N imported".
   static void Exit(std::string_view line, const ExitLine& exit, ProcessorOutput& out) {
-    const std::optional<SessionDate> date = FindUsualDate(line.substr(0, exit.name));
+    const std::optional<CalendarDay> date = FindUsualDate(line.substr(0, exit.name));
     out.Session(date ? &*date : nullptr);
     const std::size_t netmail = line.find("NetMail(", exit.words_end);
     if (netmail == std::string_view::npos) return;
@@ -208,6 +204,7 @@ std::unique_ptr<ProcessorLines> MakeSbbsEchoReader(const ProcessorSettings&) {
 
 const ProcessorFormat kSbbsEchoFormat{.format = LogFormat::kSbbsEcho,
                                       .name = "SBBSecho",
+                                      .message_base = "Synchronet",
                                       .setting = "sbbsecho",
                                       .line_ends = LineEnds::kAsFirstEnd,
                                       .ends_at_code_26 = false,

@@ -41,7 +41,7 @@ constexpr Keyword kTossed("TOSSED");
 // The line key, the first ten characters in capitals (nothing trimmed first), equals key.
 // Most lines are told apart by their first character: the key's letter in either case, or a
 // code of 128 or more (which the capitals mapping may turn into it), must stand there.
-bool KeyEquals(std::string_view line, const Keyword& key) {
+[[gnu::always_inline]] inline bool KeyEquals(std::string_view line, const Keyword& key) {
   if (line.size() < kKeyLength) return false;
   const auto first = static_cast<unsigned char>(line.front());
   if ((first | 0x20) != (key.text().front() | 0x20) && first < 128) return false;
@@ -226,6 +226,7 @@ bool NoPattern(std::string_view) { return false; }
 
 const ProcessorFormat kSorrelFormat{.format = LogFormat::kSorrel,
                                     .name = "Sorrel",
+                                    .message_base = "Kestrel!",
                                     .setting = "sorrel",
                                     .line_ends = LineEnds::kCrUnlessNone,
                                     .ends_at_code_26 = true,

@@ -30,18 +30,14 @@
 
 #include "logformats/processor_lines.h"
 #include "logformats/processor_words.h"
+#include "text/dates.h"
+#include "text/text.h"
 
 namespace varnex {
 namespace {
 
-using processor_words::IsBlank;
-using processor_words::IsDigit;
 using processor_words::MonthNumber;
 using processor_words::ReadCount;
-
-bool StartsWith(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && std::memcmp(text.data(), prefix.data(), prefix.size()) == 0;
-}
 
 // "M DD Mon HH:MM:SS SQSH ": the text stands from here.
 constexpr std::size_t kTextAt = 23;
@@ -85,13 +81,13 @@ PhaseLine PhaseLineOf(std::string_view text) {
 
 // The day and month of the stamp, without a year, and its time of day where it reads as one;
 // none when they are no date.
-std::optional<SessionDate> StampDate(std::string_view line) {
+std::optional<CalendarDay> StampDate(std::string_view line) {
   if (!IsDigit(line[2]) || !IsDigit(line[3]) || line[4] != ' ') return std::nullopt;
   const int day = (line[2] - '0') * 10 + (line[3] - '0');
   const int month = MonthNumber(line.substr(5, 3));
-  constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};  // the year unknown: Feb 29 too
-  if (month == 0 || day < 1 || day > kDays[month - 1]) return std::nullopt;
-  SessionDate date{0, static_cast<std::uint8_t>(month), static_cast<std::uint8_t>(day)};
+  // The year unknown: 29 February too.
+  if (month == 0 || day < 1 || day > MonthLength(month, true)) return std::nullopt;
+  CalendarDay date{0, static_cast<std::uint8_t>(month), static_cast<std::uint8_t>(day)};
   // "HH:MM:SS" from column 9
   const auto two = [&line](std::size_t at) {
     return IsDigit(line[at]) && IsDigit(line[at + 1]) ? (line[at] - '0') * 10 + (line[at + 1] - '0') : 99;
@@ -105,7 +101,7 @@ std::optional<SessionDate> StampDate(std::string_view line) {
 // The count's word from at: up to a blank, ")" or ",".
 std::string_view CountWordAt(std::string_view text, std::size_t at) {
   std::size_t end = at;
-  while (end < text.size() && !IsBlank(text[end]) && text[end] != ')' && text[end] != ',') ++end;
+  while (end < text.size() && !IsBlankOrTab(text[end]) && text[end] != ')' && text[end] != ',') ++end;
   return text.substr(at, end - at);
 }
 
@@ -116,23 +112,6 @@ std::optional<std::string_view> ValueOf(std::string_view text, std::string_view 
   return CountWordAt(text, at + name.size());
 }
 
-// A count: the usual digits read here at once (as ReadCount reads them), any other word by
-// ReadCount, which tells a malformed one (false).
-inline bool Count(std::string_view word, ProcessorOutput& out, std::int32_t& value) {
-  if (!word.empty() && word.size() <= 9) {
-    std::int32_t digits = 0;
-    std::size_t i = 0;
-    while (i < word.size() && IsDigit(word[i])) digits = digits * 10 + (word[i++] - '0');
-    if (i == word.size()) {
-      value = digits;
-      return true;
-    }
-  }
-  const std::optional<std::int32_t> read = ReadCount(word, out);
-  if (read) value = *read;
-  return read.has_value();
-}
-
 class SquishLines final : public ProcessorLines {
  public:
   explicit SquishLines(const ProcessorSettings& settings) : settings_(settings) {}
@@ -141,14 +120,14 @@ class SquishLines final : public ProcessorLines {
     std::string_view text;
     if (!SquishText(line, text) || text.empty()) return;
     if (line[0] == ':') {
-      if (IsBlank(text[0])) AreaLine(text, out);
+      if (IsBlankOrTab(text[0])) AreaLine(text, out);
       return;
     }
     const PhaseLine phase = PhaseLineOf(text);
     if (phase == PhaseLine::kNotOne) return;
     tossing_ = phase == PhaseLine::kOpensToss;
     if (text[0] == 'B') {
-      const std::optional<SessionDate> date = StampDate(line);
+      const std::optional<CalendarDay> date = StampDate(line);
       out.Session(date ? &*date : nullptr);
     } else if (text[0] == 'E') {
       EndLine(text, out);
@@ -168,10 +147,10 @@ class SquishLines final : public ProcessorLines {
   // "End.  Toss=T (…/s), sent=S (…/s), mem=…K".
   static void EndLine(std::string_view text, ProcessorOutput& out) {
     if (const std::optional<std::string_view> toss = ValueOf(text, "Toss=")) {
-      if (std::int32_t n; Count(*toss, out, n)) out.AddTossed(n);
+      if (const std::optional<std::int32_t> n = ReadCount(*toss, out)) out.AddTossed(*n);
     }
     if (const std::optional<std::string_view> sent = ValueOf(text, "sent=")) {
-      if (std::int32_t n; Count(*sent, out, n)) out.AddExtracted(n);
+      if (const std::optional<std::int32_t> n = ReadCount(*sent, out)) out.AddExtracted(*n);
     }
   }
 
@@ -179,34 +158,37 @@ class SquishLines final : public ProcessorLines {
   void AreaLine(std::string_view text, ProcessorOutput& out) const {
     const std::size_t n = text.size();
     std::size_t p = 0;
-    while (p < n && IsBlank(text[p])) ++p;
+    while (p < n && IsBlankOrTab(text[p])) ++p;
     const std::size_t tag_at = p;
-    while (p < n && !IsBlank(text[p])) ++p;
+    while (p < n && !IsBlankOrTab(text[p])) ++p;
     const std::string_view tag = text.substr(tag_at, p - tag_at);
-    while (p < n && IsBlank(text[p])) ++p;
+    while (p < n && IsBlankOrTab(text[p])) ++p;
     if (!StartsWith(text.substr(p), "(Toss=")) return;
     const std::string_view toss = CountWordAt(text, p + 6);
     p += 6 + toss.size();
     std::string_view dupe;
     bool has_dupe = false;
     while (true) {  // the counts after Toss=, up to Dupe= or the closing parenthesis
-      while (p < n && IsBlank(text[p])) ++p;
+      while (p < n && IsBlankOrTab(text[p])) ++p;
       if (p >= n || text[p] == ')') break;
       if (StartsWith(text.substr(p), "Dupe=")) {
         dupe = CountWordAt(text, p + 5);
         has_dupe = true;
         break;
       }
-      while (p < n && !IsBlank(text[p]) && text[p] != ')') ++p;
+      while (p < n && !IsBlankOrTab(text[p]) && text[p] != ')') ++p;
     }
-    std::int32_t count;
-    if (tossing_ && Count(toss, out, count)) {
-      out.AddArea(tag, count);
-      if (settings_.IsNetmailTag(tag)) out.AddNetmail(count);
+    if (tossing_) {
+      if (const std::optional<std::int32_t> count = ReadCount(toss, out)) {
+        out.AddArea(tag, *count);
+        if (settings_.IsNetmailTag(tag)) out.AddNetmail(*count);
+      }
     }
-    if (has_dupe && Count(dupe, out, count)) {
-      out.AddDuplicates(count);
-      out.AddAreaDuplicates(tag, count);
+    if (has_dupe) {
+      if (const std::optional<std::int32_t> count = ReadCount(dupe, out)) {
+        out.AddDuplicates(*count);
+        out.AddAreaDuplicates(tag, *count);
+      }
     }
   }
 
@@ -234,6 +216,7 @@ std::unique_ptr<ProcessorLines> MakeSquishReader(const ProcessorSettings& settin
 
 const ProcessorFormat kSquishFormat{.format = LogFormat::kSquish,
                                     .name = "Squish",
+                                    .message_base = "the message base",
                                     .setting = "squish",
                                     .line_ends = LineEnds::kAsFirstEnd,
                                     .ends_at_code_26 = false,

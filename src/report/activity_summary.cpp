@@ -3,6 +3,7 @@
 #include <array>
 
 #include "report/box_lines.h"
+#include "report/wording.h"
 #include "report/window_set.h"
 #include "screen/colours.h"
 #include "text/picture.h"
@@ -10,38 +11,53 @@
 namespace varnex {
 namespace {
 
-
 // One figure line: its screen wording, its file wording, and the blanks that bring the file
-// line to the box's 77 columns. Where the wording names Sorrel, a log of another processor
-// names that processor instead.
+// line to the box's 77 columns, as a Sorrel log's report writes them; and for the log of
+// another processor the wordings (longest first) that name that processor, the board's
+// message base and the areas file's form (wording.h), fitted into the columns of the Sorrel
+// texts on the screen and in the file. A line that names none of them keeps its texts.
 struct FigureLine {
   std::string_view screen;
   std::string_view file;
   std::size_t blanks;
+  std::array<std::string_view, 2> named;  // empty: none, the Sorrel texts stay
 };
 
+constexpr std::string_view kFileDash = "@1F@   -   ";
+
 constexpr std::array<FigureLine, 8> kFigureLines{{
-    {"messages processed by Sorrel!", "@1F@   -   messages processed by Sorrel!", 26},
-    {"Netmail messages tossed into Kestrel!.", "@1F@   -   Netmail messages tossed into Kestrel!", 18},
+    {"messages processed by Sorrel!", "@1F@   -   messages processed by Sorrel!", 26,
+     {"messages processed by %P!", "messages tossed by %P!"}},
+    {"Netmail messages tossed into Kestrel!.", "@1F@   -   Netmail messages tossed into Kestrel!", 18,
+     {"Netmail messages tossed into %B.", "Netmail tossed into %B."}},
     {"messages extracted from your Kestrel! DataBase.",
-     "@1F@   -   messages extracted from your Kestrel! database.", 8},
-    {"duplicate messages nuked by Sorrel!.", "@1F@   -   duplicate messages nuked by Sorrel!", 20},
+     "@1F@   -   messages extracted from your Kestrel! database.", 8, {"messages extracted from %B."}},
+    {"duplicate messages nuked by Sorrel!.", "@1F@   -   duplicate messages nuked by Sorrel!", 20,
+     {"duplicate messages nuked by %P!", "duplicates nuked by %P!"}},
     {"percent of incoming messages that were duplicates.",
-     "@1F@   -   percent of incoming messages that were duplicated.", 5},
+     "@1F@   -   percent of incoming messages that were duplicated.", 5, {}},
     {"number of Sorrel! sessions recorded in this log.",
-     "@1F@   -   number of Sorrel! sessions recorded in this log.", 7},
+     "@1F@   -   number of Sorrel! sessions recorded in this log.", 7,
+     {"number of %P! sessions recorded in this log.", "number of %P! sessions in this log."}},
     {"number of Areas defined in the AREAS.BBS file.",
-     "@1F@   -   number of areas defined in the Areas.bbs file.", 9},
-    {"number of times VARNEX! has been executed.", "@1F@   -   number of times VARNEX! has been executed.", 13},
+     "@1F@   -   number of areas defined in the Areas.bbs file.", 9,
+     {"number of areas defined in the %L file.", "number of areas defined in %L."}},
+    {"number of times VARNEX! has been executed.", "@1F@   -   number of times VARNEX! has been executed.", 13, {}},
 }};
 
-constexpr std::string_view kSorrel = "Sorrel";
+// The line's screen text and its file text up to the frame, for the figures' source.
+struct LineTexts {
+  std::string screen;
+  std::string file;
+};
 
-// The wording with the processor's name in Sorrel's place.
-std::string Named(std::string_view wording, std::string_view processor) {
-  std::string text(wording);
-  if (const std::size_t at = text.find(kSorrel); at != std::string::npos) text.replace(at, kSorrel.size(), processor);
-  return text;
+LineTexts TextsOf(const FigureLine& line, const FiguresSource& source) {
+  if (source.SorrelTexts() || line.named[0].empty())
+    return {std::string(line.screen), std::string(line.file) + std::string(line.blanks, ' ')};
+  // The file text's columns after the dash: what the Sorrel wording and its blanks take.
+  const std::size_t file_columns = line.file.size() - kFileDash.size() + line.blanks;
+  return {FittedWording(line.named, source, line.screen.size()),
+          std::string(kFileDash) + FittedWording(line.named, source, file_columns)};
 }
 
 constexpr std::string_view kFileLineStart = "   @1A@\xBA   @1E@ ";
@@ -82,7 +98,6 @@ void WriteActivitySummary(Console& console, ScreenWindow& summary_window, Displa
                           const RunFigures& figures, const ConfigBlock& config) {
   const RunTotals& totals = figures.totals;
   const AreaTable& areas = figures.areas;
-  const std::string_view processor = figures.source.processor;
   PrepareReportWindow(summary_window, " Activity Summary ", " Press any key ");
   summary_window.EnableExplode(1);
   DisplayWindow(summary_window);
@@ -100,15 +115,11 @@ void WriteActivitySummary(Console& console, ScreenWindow& summary_window, Displa
       FormatCount(config.RunCount),
   };
   for (std::size_t i = 0; i < kFigureLines.size(); ++i) {
-    const FigureLine& line = kFigureLines[i];
-    ShowSummaryLine(console, numbers[i], Named(line.screen, processor));
+    const LineTexts texts = TextsOf(kFigureLines[i], figures.source);
+    ShowSummaryLine(console, numbers[i], texts.screen);
     std::string text(kFileLineStart);
     text += numbers[i];
-    const std::string wording = Named(line.file, processor);
-    text += wording;
-    // A longer name takes the room of the blanks after it, so that the line keeps its width.
-    const std::size_t width = line.file.size() + line.blanks;
-    text.append(width > wording.size() ? width - wording.size() : 0, ' ');
+    text += texts.file;
     text += kFileLineEnd;
     file.WriteLine(text);
   }

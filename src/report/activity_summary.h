@@ -25,8 +25,9 @@ std::string DuplicatePercentText(std::int32_t duplicates, std::int32_t tossed);
 std::string DateRangeText(std::string_view first_date, std::string_view last_date);
 
 // Shows the summary in its window (animated, waiting for a key unless in batch mode) and
-// appends the summary page to the display file. The wording names the mail processor whose
-// log was read (the figures' source).
+// appends the summary page to the display file. For a log of another processor than Sorrel the
+// wording names that processor, its message base and the areas file's form (the figures'
+// source), each line in the columns of the Sorrel line.
 void WriteActivitySummary(Console& console, ScreenWindow& summary_window, DisplayFile& file,
                           const RunFigures& figures, const ConfigBlock& config);
 

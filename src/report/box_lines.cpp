@@ -14,6 +14,7 @@ constexpr char kDoubleBottomLeft = '\xC8', kDoubleBottomRight = '\xBC';
 constexpr char kDoubleHorizontal = '\xCD', kDoubleVertical = '\xBA';
 
 constexpr std::size_t kHeaderInnerWidth = 77;  // between the two corners of the title box
+constexpr std::size_t kListInnerWidth = 71;    // between the corners of the conference box
 
 std::string Repeat(char c, std::size_t count) { return std::string(count, c); }
 
@@ -28,14 +29,15 @@ std::string BoxLine(char left, std::string_view inside, std::string_view right_c
   return line;
 }
 
-std::string TitledTop(std::size_t run, std::string_view title) {
+std::string TitledTop(std::size_t run, std::string_view title, std::size_t run_after) {
   std::string inside = Repeat(kDoubleHorizontal, run);
   inside += "@2F@";
   inside += title;
   inside += "@1A@";
-  inside += Repeat(kDoubleHorizontal, run);
+  inside += Repeat(kDoubleHorizontal, run_after);
   return BoxLine(kDoubleTopLeft, inside, {}, kDoubleTopRight);
 }
+std::string TitledTop(std::size_t run, std::string_view title) { return TitledTop(run, title, run); }
 
 }  // namespace
 
@@ -43,8 +45,8 @@ std::string PageHeaderTop() {
   return "@31@" + std::string(1, kLightTopLeft) + Repeat(kLightHorizontal, kHeaderInnerWidth) + kLightTopRight;
 }
 
-std::string PageHeaderTitle() {
-  return "@31@" + TitleLine(kFileNoticeField, kFileBetaMark);
+std::string PageHeaderTitle(std::string_view processor) {
+  return "@31@" + TitleLine(kFileNoticeField, kFileBetaMark, processor);
 }
 
 std::string PageHeaderBottom() {
@@ -69,6 +71,15 @@ std::string ConferenceBoxBottom() {
   inside += " @1D@\x10 @1F@denotes a passthrough area@1A@ ";
   inside += Repeat(kDoubleHorizontal, 19);
   return BoxLine(kDoubleBottomLeft, inside, "@1A@", kDoubleBottomRight);
+}
+
+std::string ListBoxTop(std::string_view title) {
+  const std::size_t runs = title.size() < kListInnerWidth ? kListInnerWidth - title.size() : 0;
+  return TitledTop(runs / 2, title, runs - runs / 2);
+}
+
+std::string ListBoxBottom() {
+  return BoxLine(kDoubleBottomLeft, Repeat(kDoubleHorizontal, kListInnerWidth), "@1A@", kDoubleBottomRight);
 }
 
 }  // namespace varnex

@@ -4,12 +4,16 @@
 // box is 77 visible columns wide, the conference activity box 76.
 
 #include <string>
+#include <string_view>
+
+#include "figures/run_figures.h"
 
 namespace varnex {
 
-// The three lines of the page header's title box (79 visible columns each).
+// The three lines of the page header's title box (79 visible columns each); the title names
+// the processor whose log was read (TitleLine).
 std::string PageHeaderTop();
-std::string PageHeaderTitle();
+std::string PageHeaderTitle(std::string_view processor = kSorrelProcessor);
 std::string PageHeaderBottom();
 
 std::string SummaryBoxTop();
@@ -19,5 +23,12 @@ std::string SummaryBoxBottom();
 std::string ConferenceBoxTop();
 std::string ConferenceBoxBlank();
 std::string ConferenceBoxBottom();  // carries the legend of the passthrough mark
+
+// A box of the conference activity box's width with another title (centred in its top line,
+// as the conference box's), and its bottom line without the legend: the history pages' boxes.
+// Their blank line is ConferenceBoxBlank, and a box that lists areas ends with
+// ConferenceBoxBottom.
+std::string ListBoxTop(std::string_view title);
+std::string ListBoxBottom();
 
 }  // namespace varnex

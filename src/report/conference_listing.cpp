@@ -15,6 +15,7 @@ constexpr std::uint8_t kTagWidth = 20;
 constexpr std::size_t kTagCapacity = 30;
 
 constexpr std::string_view kRowEnd = "@1A@\xBA@0F@";
+constexpr std::size_t kBoxInside = 71;  // the columns between the box's frame lines
 
 // How an entry is laid out in its column: what comes before the number on the console and in
 // the file, and what follows the tag for an ordinary and for a passthrough area. The right
@@ -32,25 +33,43 @@ struct ColumnLayout {
 constexpr ColumnLayout kLeftColumn{"        ", "   @1A@\xBA   @1E@ ", " ", "   ", "  ", "    ", false};
 constexpr ColumnLayout kRightColumn{" ", " @1E@ ", " ", "", "   @1A@\xBA@0F@", "     @1A@\xBA@0F@", true};
 
-// The legend in the conference window's bottom frame line: its leading blank plain blue, the
-// mark light magenta, its words white on blue, the double line in the frame's colour; only
-// " Press any key " keeps the header colour.
-void RecolorLegend(Console& console, const ScreenWindow& window) {
-  const Rect frame = window.frame();
-  const int row = frame.y2;
-  const int start = frame.x2 - static_cast<int>(kPassthroughLegend.size());  // ends left of the corner
-  console.RecolorCells(1, row, start, 0x11);
-  console.RecolorCells(26, row, start + 2, 0x1F);
-  console.RecolorCells(1, row, start + 1, 0x1D);
-  console.RecolorCells(8, row, start + 28, 0x1A);
-}
-
 // The state of one listing: the entries on the current page, and where the output goes.
 class Listing {
  public:
   Listing(Console& console, DisplayFile& file) : console_(console), file_(file) {}
 
   std::int32_t listed() const { return listed_; }
+
+  // The last line of a listing whose table could not hold every area the log counted for
+  // (AreaTable::more): how many more areas there were and their messages, in a row of the box
+  // of its own, after the last row is completed, on a new page when this one is full.
+  void WriteMoreAreas(const MoreAreas& more) {
+    if (listed_ % 2 == 1) {
+      console_.WriteLine();
+      file_.WriteLine(std::string(35, ' ') + std::string(kRowEnd));
+      ++listed_;
+    }
+    if (listed_ > kPageEntryLimit) PageBreak();
+    const std::string areas = std::to_string(more.areas), messages = std::to_string(more.messages);
+    const std::string lead = more.at_least ? "and at least " : "and ";
+    console_.SetForeground(kWhite);
+    console_.Write("    " + lead);
+    console_.SetForeground(kYellow);
+    console_.Write(areas);
+    console_.SetForeground(kWhite);
+    console_.Write(" more areas with ");
+    console_.SetForeground(kYellow);
+    console_.Write(messages);
+    console_.SetForeground(kWhite);
+    console_.WriteLine(" messages.");
+    const std::string text = lead + areas + " more areas with " + messages + " messages.";
+    std::string line = "   @1A@\xBA    @1F@" + lead + "@1E@" + areas + "@1F@ more areas with @1E@" + messages + "@1F@ messages.";
+    // The box's 71 columns inside its frame.
+    line.append(kBoxInside > 4 + text.size() ? kBoxInside - 4 - text.size() : 0, ' ');
+    line += kRowEnd;
+    file_.WriteLine(line);
+    listed_ += 2;
+  }
 
   // Makes the page break when the page is full, then shows the area when it has messages.
   void WriteAreaEntry(std::int32_t count, std::string_view stored_tag) {
@@ -139,13 +158,23 @@ std::string ShownPassthroughTag(std::string_view stored) {
 
 }  // namespace
 
+void RecolorPassthroughLegend(Console& console, const ScreenWindow& window) {
+  const Rect frame = window.frame();
+  const int row = frame.y2;
+  const int start = frame.x2 - static_cast<int>(kPassthroughLegend.size());  // ends left of the corner
+  console.RecolorCells(1, row, start, 0x11);
+  console.RecolorCells(26, row, start + 2, 0x1F);
+  console.RecolorCells(1, row, start + 1, 0x1D);
+  console.RecolorCells(8, row, start + 28, 0x1A);
+}
+
 void WriteConferenceActivity(Console& console, ScreenWindow& conference_window, DisplayFile& file,
                              const AreaTable& areas, const RunOptions& options) {
   const bool legend = !options.hide_passthrough;
   const bool prompted = PrepareReportWindow(conference_window, " Conference Activity Summary ",
                                             legend ? kPassthroughLegend : " Press any key ");
   DisplayWindow(conference_window);
-  if (prompted && legend) RecolorLegend(console, conference_window);
+  if (prompted && legend) RecolorPassthroughLegend(console, conference_window);
   console.HideCursor();
   console.WriteLine();
   console.FlushKeyboard();
@@ -164,6 +193,7 @@ void WriteConferenceActivity(Console& console, ScreenWindow& conference_window, 
     }
     listing.WriteAreaEntry(entry.tossed, marked ? ShownPassthroughTag(entry.tag.view()) : entry.tag.str());
   }
+  if (areas.more().areas > 0) listing.WriteMoreAreas(areas.more());
 
   console.FlushKeyboard();
   console.WriteLine();

@@ -24,9 +24,17 @@ inline constexpr char kShownPassthroughMark = '\x10';
 inline constexpr std::string_view kPassthroughLegend =
     " \x10 denotes passthrough area \xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD Press any key ";
 
+// Recolours the legend set into the bottom frame line of a window of the conference window's
+// shape, prepared with the legend as its prompt: its leading blank plain blue, the mark light
+// magenta, its words white on blue, the double line in the frame's colour; only " Press any
+// key " keeps the header colour.
+void RecolorPassthroughLegend(Console& console, const ScreenWindow& window);
+
 // Lists the areas. When passthrough areas are shown, their stored mark is replaced in the
 // table by the shown mark and a blank (the tag cut to 30 characters); with hide_passthrough
-// they are left out and their tags stay as they are.
+// they are left out and their tags stay as they are. A table that could not hold every area
+// the log counted for (AreaTable::more) ends the listing with one row of its own: how many more
+// areas there were and their messages.
 void WriteConferenceActivity(Console& console, ScreenWindow& conference_window, DisplayFile& file,
                              const AreaTable& areas, const RunOptions& options);
 

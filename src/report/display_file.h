@@ -5,8 +5,10 @@
 // "@CLS@" and "@PAUSE@" are commands. Widths count visible columns, codes left out.
 
 #include <memory>
+#include <string>
 #include <string_view>
 
+#include "figures/run_figures.h"
 #include "files/text_file.h"
 
 namespace varnex {
@@ -18,7 +20,8 @@ class DisplayFile {
   // run that fails or is interrupted before leaves the previous display file exactly as it
   // was. IoError (errno and the name) when it cannot be created: a name that is no regular
   // file, a file or directory that may not be written, a directory that does not exist.
-  explicit DisplayFile(std::string_view name);
+  // Its page headers name the processor whose log was read.
+  explicit DisplayFile(std::string_view name, std::string_view processor = kSorrelProcessor);
   DisplayFile(const DisplayFile&) = delete;
   DisplayFile& operator=(const DisplayFile&) = delete;
 
@@ -36,10 +39,13 @@ class DisplayFile {
 
  private:
   TextFileWriter writer_;
+  std::string processor_;
 };
 
 // Creates the display file and writes its opening lines: the page header, then the top and
-// the blank line of the activity summary box (written also when the summary is skipped).
-std::unique_ptr<DisplayFile> CreateDisplayFile(std::string_view output_file_name);
+// the blank line of the activity summary box (written also when the summary is skipped). The
+// page headers name the figures' source.
+std::unique_ptr<DisplayFile> CreateDisplayFile(std::string_view output_file_name,
+                                               const FiguresSource& source = FiguresSource{});
 
 }  // namespace varnex

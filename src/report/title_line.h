@@ -6,11 +6,17 @@
 #include <string>
 #include <string_view>
 
+#include "figures/run_figures.h"
+
 namespace varnex {
 
 // "│ VARNEX ", the ownership notice in a field of notice_field columns, "  Sorrel Log Analyzer - ",
-// the version, a blank and the beta mark, three blanks, "│" (code page 437).
-std::string TitleLine(std::size_t notice_field, std::string_view beta_mark);
+// the version, a blank and the beta mark, three blanks, "│" (code page 437). The log of another
+// processor names it in Sorrel's place; the line keeps its columns, and the words after the
+// notice theirs: a shorter name is led by more blanks, a longer one takes blanks from the end
+// of the notice's field.
+std::string TitleLine(std::size_t notice_field, std::string_view beta_mark,
+                      std::string_view processor = kSorrelProcessor);
 
 // The field of the ownership notice on the screen's 80 columns and in the display file's 79.
 inline constexpr std::size_t kScreenNoticeField = 32;

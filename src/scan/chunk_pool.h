@@ -69,21 +69,10 @@ inline std::vector<char>& SearchBuffer() {
 // Thrown inside a thread of the scan when the scan is being given up, to leave its chunk.
 struct Abandoned {};
 
-// The first line end in the bytes by the rule (kCr, kAny or kLf): a CR, a CR or an LF, an LF.
-inline const char* FindLineEnd(const char* bytes, std::size_t size, LineEnds ends) {
-  if (ends == LineEnds::kLf) return static_cast<const char*>(std::memchr(bytes, '\n', size));
-  const void* cr = std::memchr(bytes, '\r', size);
-  if (ends != LineEnds::kAny) return static_cast<const char*>(cr);
-  const std::size_t before = cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - bytes) : size;
-  const void* lf = std::memchr(bytes, '\n', before);
-  return static_cast<const char*>(lf ? lf : cr);
-}
-
-// Where the first line starts that begins after the first line end at or after from (a CR,
-// and an LF right after it with it; by kAny an LF alone ends a line too; by kLf only an LF): end when there
-// is no line end before end, and none when there is none before limit (which stops the search
-// early). The first read is small, since the line end is mostly near; between reads
-// between_reads() may end the search by throwing.
+// Where the first line starts that begins after the first line end at or after from (by the
+// rule `ends`): end when there is no line end before end, and none when there is none before
+// limit (which stops the search early). The first read is small, since the line end is mostly
+// near; between reads between_reads() may end the search by throwing.
 template <typename G>
 std::optional<std::uint64_t> LineStartAfter(ByteSource& source, const std::string& name, std::uint64_t from,
                                             std::uint64_t limit, std::uint64_t end, LineEnds ends,
@@ -97,20 +86,16 @@ std::optional<std::uint64_t> LineStartAfter(ByteSource& source, const std::strin
         source.ReadAt(at, buffer.data(), static_cast<std::size_t>(std::min<std::uint64_t>(want, end - at)));
     if (got.error != 0) throw IoError(got.error, name);
     if (got.bytes == 0) break;
-    if (const char* line_end = FindLineEnd(buffer.data(), got.bytes, ends)) {
-      const std::size_t in_buffer = static_cast<std::size_t>(line_end - buffer.data()) + 1;
-      if (at + in_buffer - 1 >= limit) return std::nullopt;
-      std::uint64_t next = at + in_buffer;
-      if (*line_end == '\r' && next < end) {
+    if (const LineEnd line_end = ends.Next(std::string_view(buffer.data(), got.bytes)); line_end.found()) {
+      if (at + line_end.at >= limit) return std::nullopt;
+      std::uint64_t next = at + line_end.next();
+      // A CR alone last of what was read: an LF right after it belongs to it.
+      if (line_end.next() == got.bytes && line_end.length == 1 && buffer[line_end.at] == LineEnds::kCrCode &&
+          next < end) {
         char after = 0;
-        if (in_buffer < got.bytes) {
-          after = buffer[in_buffer];
-        } else {
-          const ByteRead one = source.ReadAt(next, &after, 1);
-          if (one.error != 0) throw IoError(one.error, name);
-          if (one.bytes == 0) after = 0;
-        }
-        if (after == '\n') ++next;
+        const ByteRead one = source.ReadAt(next, &after, 1);
+        if (one.error != 0) throw IoError(one.error, name);
+        if (one.bytes == 1 && after == LineEnds::kLfCode) ++next;
       }
       return next;
     }
@@ -133,6 +118,7 @@ template <typename Summary, typename Scan>
 class ChunkScan {
  public:
   template <typename MakeSummary>
+  // ends is the log's rule of line ends, as decided.
   ChunkScan(const ScanPlan& plan, TextFileReader& log, std::uint64_t begin, std::uint64_t end, LineEnds ends,
             MakeSummary&& make_summary, Scan scan)
       : plan_(plan),
@@ -147,7 +133,9 @@ class ChunkScan {
         chunks_((end - begin + chunk_bytes_ - 1) / chunk_bytes_) {
     const unsigned threads =
         static_cast<unsigned>(std::clamp<std::uint64_t>(plan.threads, 1, std::max<std::uint64_t>(chunks_, 1)));
-    const std::size_t window = std::min<std::uint64_t>(4 * threads, std::max<std::uint64_t>(chunks_, 1));
+    const std::size_t wanted =
+        plan.summaries == 0 ? 4 * threads : std::clamp<std::size_t>(plan.summaries, threads, 4 * threads);
+    const std::size_t window = std::min<std::uint64_t>(wanted, std::max<std::uint64_t>(chunks_, 1));
     for (std::size_t i = 0; i < window; ++i) slots_.push_back(std::make_unique<Slot>(make_summary()));
     // As many threads as the system gives, up to the plan's; with none the caller scans in
     // order instead.
@@ -261,7 +249,7 @@ class ChunkScan {
 
   const ScanPlan plan_;
   Scan scan_;
-  const LineEnds ends_;  // the log's, as decided
+  const LineEnds ends_;
   const bool ends_at_code_26_;
   ByteSource& source_;
   const std::string name_;

@@ -24,7 +24,6 @@ struct FirstDate {};
 class FirstSessionOutput final : public ProcessorOutput {
  public:
   FirstSessionOutput() { keeps_calendar = true; }
-  void AddArea(std::string_view, std::int32_t) override {}
   void MalformedCount(std::string_view) override {}
   void SessionMarked() override {
     const auto& runs = totals.calendar.runs();
@@ -33,7 +32,7 @@ class FirstSessionOutput final : public ProcessorOutput {
       throw FirstDate{};
     }
   }
-  std::optional<SessionDate> date;
+  std::optional<CalendarDay> date;
 };
 
 // The day of a file's first dated session; a date of no year is placed in the latest year that

@@ -1,6 +1,13 @@
 #include "scan/history_scan.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <exception>
+#include <system_error>
+#include <thread>
 #include <cstdio>
 #include <map>
 
@@ -16,18 +23,22 @@ namespace {
 // they grew by since the last marker belongs to the run that ends there.
 class HistoryOutput final : public ProcessorOutput {
  public:
+  // sessions_before: the sessions of the files before the one this output reads.
   HistoryOutput(const SessionCalendar& calendar, const std::vector<DayNumber>& run_days, bool markers_close_runs,
-                const HistoryRequest& request, const AreaMatch& match)
+                const HistoryRequest& request, const AreaMatch& match, std::int64_t sessions_before)
       : calendar_(calendar), run_days_(run_days), closes_(markers_close_runs), all_(match) {
     if (request.period_days) {
       from_ = request.today - *request.period_days + 1;
       to_ = request.today;
     }
     run_end_ = calendar.runs().empty() ? 0 : calendar.runs().front().sessions;
-    day_ = closes_ ? DayAt(0) : -1;
+    marked_ = sessions_before;
+    // The lines before the file's first marker: the run of the session before it, or of the
+    // session whose marker closes them.
+    day_ = closes_ ? DayAt(sessions_before) : sessions_before > 0 ? DayAt(sessions_before - 1) : -1;
   }
 
-  void AddArea(std::string_view tag, std::int32_t count) override {
+  void AreaAdded(std::string_view tag, std::int32_t count) override {
     all_.Add(tag, count);
     areas_touched_ = true;
   }
@@ -65,6 +76,32 @@ class HistoryOutput final : public ProcessorOutput {
 
   bool InPeriod(DayNumber day) const { return day >= 0 && (from_ < 0 || (day >= from_ && day <= to_)); }
   bool InScope(DayNumber day) const { return InPeriod(day); }
+
+  // The figures of the next file's reading, joined after these.
+  void Append(const HistoryOutput& later) {
+    period_.sessions = WrapAdd(period_.sessions, later.period_.sessions);
+    period_.tossed = WrapAdd(period_.tossed, later.period_.tossed);
+    period_.netmail = WrapAdd(period_.netmail, later.period_.netmail);
+    period_.extracted = WrapAdd(period_.extracted, later.period_.extracted);
+    period_.duplicates = WrapAdd(period_.duplicates, later.period_.duplicates);
+    if (later.first_ >= 0) first_ = first_ < 0 ? later.first_ : std::min(first_, later.first_);
+    last_ = std::max(last_, later.last_);
+    for (const auto& [day, figures] : later.days_) {
+      DayFigures& joined = Day(day);
+      joined.sessions = WrapAdd(joined.sessions, figures.sessions);
+      joined.messages = WrapAdd(joined.messages, figures.messages);
+      joined.duplicates = WrapAdd(joined.duplicates, figures.duplicates);
+    }
+    const std::size_t slots = std::max(last_days_.size(), later.last_days_.size());
+    period_areas_.resize(slots, 0);
+    period_duplicates_.resize(slots, 0);
+    last_days_.resize(slots, -1);
+    for (std::size_t slot = 0; slot < later.last_days_.size(); ++slot) {
+      period_areas_[slot] = WrapAdd(period_areas_[slot], later.period_areas_[slot]);
+      period_duplicates_[slot] = WrapAdd(period_duplicates_[slot], later.period_duplicates_[slot]);
+      last_days_[slot] = std::max(last_days_[slot], later.last_days_[slot]);
+    }
+  }
 
   const FigureCounts& period() const { return period_; }
   DayNumber first() const { return first_; }
@@ -171,15 +208,89 @@ std::string DateText(DayNumber day) {
   return text;
 }
 
-class SilentSink final : public ScanSink {
- public:
-  explicit SilentSink(ScanSink& run) : run_(run) {}
-  void MalformedCount(std::string_view) override {}
-  void BetweenBlocks() override { run_.BetweenBlocks(); }
 
- private:
-  ScanSink& run_;
+// Where a file of the history starts, as the first reading found it.
+struct FileStart {
+  std::unique_ptr<ProcessorLines> reader;
+  std::int64_t sessions = 0;
 };
+
+// At most this many files are read at once: each gzip file's text is inflated on a thread of
+// its own with a ring of buffers, so that the memory stays bounded whatever the history's
+// length.
+constexpr std::size_t kFilesAtOnce = 4;
+
+// Thrown in a reading thread when the run is being given up.
+struct GivenUp {};
+
+// Each file's code 26 is taken as the format takes it (ends_at_code_26), as the first reading
+// took it.
+void ReadFilesApart(const std::vector<HistoryFile>& files, const std::vector<FileStart>& starts,
+                    bool ends_at_code_26, std::vector<std::unique_ptr<HistoryOutput>>& outs, ScanSink& sink) {
+  std::atomic<std::size_t> next = 0;
+  std::atomic<bool> stop = false;
+  std::mutex mutex;
+  std::condition_variable finished;
+  std::size_t done = 0;  // under mutex
+  std::vector<std::exception_ptr> failures(starts.size());
+  if (starts.size() == 1) {  // one file: read on the calling thread, which looks for a Ctrl-Break itself
+    const std::unique_ptr<TextFileReader> log = files[0].open();
+    log->EndAtCode26(ends_at_code_26);
+    const std::unique_ptr<ProcessorLines> reader = starts[0].reader->Clone();
+    if (!log->AtEnd()) reader->ReadAll(*log, *outs[0], [&sink] { sink.BetweenBlocks(); });
+    outs[0]->Finish();
+    return;
+  }
+  const auto work = [&] {
+    for (std::size_t i; (i = next.fetch_add(1)) < starts.size();) {
+      try {
+        const std::unique_ptr<TextFileReader> log = files[i].open();
+        log->EndAtCode26(ends_at_code_26);
+        const std::unique_ptr<ProcessorLines> reader = starts[i].reader->Clone();
+        if (!log->AtEnd())
+          reader->ReadAll(*log, *outs[i], [&stop] {
+            if (stop.load(std::memory_order_relaxed)) throw GivenUp{};
+          });
+        outs[i]->Finish();
+      } catch (const GivenUp&) {
+      } catch (...) {
+        failures[i] = std::current_exception();
+      }
+      {
+        std::lock_guard lock(mutex);
+        ++done;
+      }
+      finished.notify_all();
+    }
+  };
+  std::vector<std::thread> threads;
+  const std::size_t count = std::min(kFilesAtOnce, starts.size());
+  for (std::size_t t = 0; t < count; ++t) {
+    try {
+      threads.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+  if (threads.empty()) work();
+  // The calling thread looks for a Ctrl-Break meanwhile (the sink may end the run by throwing).
+  try {
+    std::unique_lock lock(mutex);
+    while (done < starts.size()) {
+      if (finished.wait_for(lock, std::chrono::milliseconds(20), [&] { return done == starts.size(); })) break;
+      lock.unlock();
+      sink.BetweenBlocks();
+      lock.lock();
+    }
+  } catch (...) {
+    stop = true;
+    for (std::thread& t : threads) t.join();
+    throw;
+  }
+  for (std::thread& t : threads) t.join();
+  for (const std::exception_ptr& failure : failures)
+    if (failure) std::rethrow_exception(failure);
+}
 
 }  // namespace
 
@@ -193,9 +304,11 @@ void ScanHistory(const ProcessorFormat& format, const ProcessorSettings& setting
 
   // The first reading: the whole history's figures, and its sessions' dates in order.
   SessionCalendar calendar;
+  std::vector<FileStart> starts;  // of each file read (a code 26 may end the log early)
   {
     LogScan scan(format, settings, figures.areas, sink, figures.totals, true);
     for (const HistoryFile& file : files) {
+      starts.push_back(FileStart{scan.ReaderState(), scan.SessionsSoFar()});
       const std::unique_ptr<TextFileReader> log = file.open();
       if (!scan.Read(PlanScanOf(*log), *log)) break;
     }
@@ -205,20 +318,17 @@ void ScanHistory(const ProcessorFormat& format, const ProcessorSettings& setting
   for (const DayNumber day : run_days)
     if (day >= 0 && (history.history_first < 0 || day < history.history_first)) history.history_first = day;
 
-  // The second reading, in order: each run to its day.
-  const AreaMatch match(format.area_matching, figures.areas);
-  HistoryOutput out(calendar, run_days, format.markers_close_runs, request, match);
-  {
-    SilentSink quiet(sink);
-    const std::unique_ptr<ProcessorLines> reader = format.make_reader(settings);
-    for (const HistoryFile& file : files) {
-      const std::unique_ptr<TextFileReader> log = file.open();
-      log->EndAtCode26(format.ends_at_code_26);  // as the first reading took it
-      if (!log->AtEnd()) reader->ReadAll(*log, out, [&quiet] { quiet.BetweenBlocks(); });
-      if (log->MetEndMark()) break;
-    }
-    out.Finish();
-  }
+  // The second reading: each file in order on a thread of its own, from the reader's state and
+  // the session count the first reading had at its start, each run to its day; the files'
+  // figures joined in their order.
+  const AreaMatch match = AreaMatch::AfterScan(format.area_matching, figures.areas);
+  std::vector<std::unique_ptr<HistoryOutput>> outs;
+  for (std::size_t i = 0; i < starts.size(); ++i)
+    outs.push_back(std::make_unique<HistoryOutput>(calendar, run_days, format.markers_close_runs, request, match,
+                                                   starts[i].sessions));
+  ReadFilesApart(files, starts, format.ends_at_code_26, outs, sink);
+  HistoryOutput& out = *outs.front();
+  for (std::size_t i = 1; i < outs.size(); ++i) out.Append(*outs[i]);
 
   // Every day from the first to the latest session (with a period, every day of it).
   DayNumber first = out.first(), last = out.last();

@@ -52,8 +52,7 @@ unsigned AvailableCores() {
 // The reader's figures into totals and area counts; malformed counts to a sink.
 class TallyOutput final : public ProcessorOutput {
  public:
-  TallyOutput(AreaCounts& areas, ScanSink& sink) : areas_(areas), sink_(&sink) {}
-  void AddArea(std::string_view tag, std::int32_t count) override { areas_.Add(tag, count); }
+  TallyOutput(AreaCounts& areas, ScanSink& sink) : areas_(areas), sink_(&sink) { area_counts = &areas; }
   void MalformedCount(std::string_view word) override { sink_->MalformedCount(word); }
 
  private:
@@ -63,7 +62,7 @@ class TallyOutput final : public ProcessorOutput {
 
 // A chunk's lead as read from one of the reader's LeadStates.
 struct LeadReading {
-  explicit LeadReading(const AreaMatch& match) : areas(match) {}
+  explicit LeadReading(const AreaMatch& match) : areas(match, TallyScope::kPart) {}
   LogFigures totals;
   AreaCounts areas;
   HeldMessages messages;
@@ -71,11 +70,11 @@ struct LeadReading {
 };
 
 struct ChunkSummary {
-  ChunkSummary(const AreaMatch& match, std::size_t lead_states) : areas(match) {
+  ChunkSummary(const AreaMatch& match, std::size_t lead_states) : areas(match, TallyScope::kPart) {
     for (std::size_t i = 0; i < lead_states; ++i) leads.emplace_back(match);
   }
 
-  bool redo = false;        // the fold scans the whole chunk in order
+  bool redo = false;        // the fold scans the whole chunk in order (its messages or areas overflowed)
   bool ended_file = false;  // a code 26 ended the log after the lead
   bool synchronized = false;
   bool leads_read = false;     // the lead was read from each of the lead states
@@ -157,12 +156,12 @@ void ScanChunk(TextFileReader& reader, ChunkSummary& c, std::uint64_t from, cons
   c.synchronized = c.reader != nullptr;
   c.totals = out.totals;
   c.ended_file = reader.MetEndMark();
-  c.redo = c.messages.overflowed();
+  c.redo = c.messages.overflowed() || c.areas.overflowed();
   c.leads_read = !c.leads.empty();
   for (std::size_t i = 0; i < c.leads.size(); ++i) {
     c.leads[i].totals = lead_outs[i]->totals;
     c.leads[i].reader = std::move(leads[i].reader);
-    c.redo |= c.leads[i].messages.overflowed();
+    c.redo |= c.leads[i].messages.overflowed() || c.leads[i].areas.overflowed();
   }
 }
 
@@ -190,7 +189,11 @@ bool ScanInChunks(const ScanPlan& plan, TextFileReader& log, const AreaMatch& ma
                                                                     const auto& give_up) {
     ScanChunk(reader, summary, from, prototype, lead_states, keep_calendar, give_up);
   };
-  ChunkScan<ChunkSummary, decltype(scan_chunk)> scan(plan, log, begin, *size, log.line_ends(),
+  // As many summaries waiting as their area counts leave room for.
+  ScanPlan chunked = plan;
+  const std::size_t each = match.PartBytes() * (1 + lead_states.size());
+  chunked.summaries = std::max<std::size_t>(1, kMaxSummaryAreaBytes / each);
+  ChunkScan<ChunkSummary, decltype(scan_chunk)> scan(chunked, log, begin, *size, log.line_ends(),
                                                      [&] { return ChunkSummary(match, lead_states.size()); }, scan_chunk);
   if (!scan.started()) return fold.Read(log);
   bool ended = false;
@@ -259,6 +262,10 @@ bool LogScan::Read(const ScanPlan& plan, TextFileReader& log) {
   return !s.ended;
 }
 
+std::unique_ptr<ProcessorLines> LogScan::ReaderState() const { return state_->fold.reader->Clone(); }
+
+std::int64_t LogScan::SessionsSoFar() const { return state_->fold.out.totals.calendar.sessions(); }
+
 void LogScan::Finish(RunTotals& totals, SessionCalendar* calendar) {
   State& s = *state_;
   std::int16_t year = 0, month = 0, day = 0;
@@ -297,6 +304,7 @@ ScanPlan PlanScanOf(TextFileReader& log) {
 void ScanLog(const ProcessorFormat& format, const ProcessorSettings& settings, TextFileReader& log,
              RunFigures& figures, ScanSink& sink) {
   figures.source.processor = format.name;
+  figures.source.message_base = format.message_base;
   ScanLogWith(PlanScanOf(log), format, settings, log, figures.totals, figures.areas, sink);
 }
 

@@ -20,6 +20,9 @@ struct ScanPlan {
   unsigned threads = 0;             // 0: the whole log in order on the calling thread
   std::uint64_t chunk_bytes = 0;    // the bytes each chunk starts from (at least 1)
   std::size_t block_size = TextFileReader::kBlockSize;  // what each thread's reader reads at once
+  // The most chunk summaries waiting for the fold at once (from one to four per thread); 0:
+  // four per thread.
+  std::size_t summaries = 0;
 };
 
 inline constexpr unsigned kMaxScanThreads = 16;
@@ -28,6 +31,10 @@ inline constexpr unsigned kMaxScanThreads = 16;
 // passed on comes; a chunk with more is scanned again in order by the calling thread, so that
 // a log full of them cannot fill the memory.
 inline constexpr std::size_t kMaxHeldMessageBytes = 64 * 1024;
+
+// About the most memory the area counts of the chunk summaries waiting for the fold take: a
+// list of many areas leaves fewer summaries waiting (never fewer than one per thread).
+inline constexpr std::size_t kMaxSummaryAreaBytes = 16u << 20;
 
 // The plan ScanLog takes for a log of this many bytes still to read: a thread for each core
 // the process may run on (at most kMaxScanThreads), none for a log too small to gain by them.
@@ -38,7 +45,8 @@ ScanPlan PlanScanOf(TextFileReader& log);
 
 // Reads the log from where it stands to its end with the format's reader, adding to totals and
 // to the areas of the table (which holds the areas file's areas; for a processor's list the
-// areas the log names and the list lacks are appended). The sessions' dates become the
+// areas the log names and the list lacks are appended while the table has room, and those past
+// its bound counted in AreaTable::more). The sessions' dates become the
 // totals' dates by the format's rule (yearless dates placed by today's date). A malformed
 // count goes to the sink (once for each test of the line that needs it) and adds nothing. A
 // large log is cut into chunks of whole lines that threads scan at once; the results, the
@@ -62,6 +70,9 @@ class LogScan {
   LogScan& operator=(const LogScan&) = delete;
   // The file's lines from where it stands, with the plan; false once the log has ended.
   bool Read(const ScanPlan& plan, TextFileReader& log);
+  // The reader as it stands (at the end of the files read so far), and the sessions so far.
+  std::unique_ptr<ProcessorLines> ReaderState() const;
+  std::int64_t SessionsSoFar() const;
   // The totals as shown, the area counts added to the table, and, when it was kept, every
   // session's date in order.
   void Finish(RunTotals& totals, SessionCalendar* calendar = nullptr);

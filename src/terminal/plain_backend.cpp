@@ -5,7 +5,6 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <string>
@@ -14,6 +13,7 @@
 #include "files/posix_io.h"
 #include "signals/signals.h"
 #include "text/cp437.h"
+#include "text/letter_case.h"
 
 namespace varnex {
 namespace {
@@ -26,7 +26,7 @@ namespace {
 bool NamesUtf8(std::string_view name) {
   std::string lower;
   for (char c : name) {
-    if (c != '-') lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (c != '-') lower += AsciiLower(c);
   }
   return lower.find("utf8") != std::string::npos;
 }

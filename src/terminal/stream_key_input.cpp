@@ -26,7 +26,7 @@ bool StreamKeyInput::WaitForInput() {
     if (BreakRaised()) return false;
     pollfd fds[2] = {{fd_, POLLIN, 0}, {wake, POLLIN, 0}};
     const int ready = ::poll(fds, wake >= 0 ? 2 : 1, -1);
-    if (ready < 0 && errno != EINTR) throw IoError(errno, "standard input");
+    if (ready < 0 && errno != EINTR) throw IoError(errno, kStandardInputName);
     if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))) return true;
   }
 }
@@ -51,7 +51,7 @@ bool StreamKeyInput::Fill() {
       if (BreakRaised()) return false;
       continue;
     }
-    throw IoError(errno, "standard input");
+    throw IoError(errno, kStandardInputName);
   }
   at_end_ = true;
   return false;
@@ -70,7 +70,7 @@ bool StreamKeyInput::WaitForInputOrKey(int fd) {
     // Keys at their end are no longer watched.
     pollfd fds[3] = {{fd, POLLIN, 0}, {at_end_ ? -1 : fd_, POLLIN, 0}, {wake, POLLIN, 0}};
     const int ready = ::poll(fds, 3, -1);
-    if (ready < 0 && errno != EINTR) throw IoError(errno, "standard input");
+    if (ready < 0 && errno != EINTR) throw IoError(errno, kStandardInputName);
     if (ready <= 0) continue;
     if (fds[0].revents != 0) return true;
     if (fds[1].revents != 0) Fill();  // keys, the end of them, or a Ctrl-Break: looked at above

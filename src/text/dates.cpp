@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "text/letter_case.h"
 #include "text/text.h"
 
 namespace varnex {
@@ -12,7 +13,6 @@ namespace {
 constexpr std::size_t kMaxDateText = 40;
 constexpr std::int16_t kFirstYear = 1600;
 constexpr std::int16_t kLastYear = 3999;
-constexpr std::int16_t kCenturyWindowStart = 1900;
 
 struct Today {
   bool known = false;
@@ -27,22 +27,13 @@ const Today& CurrentToday() {
   return g_today;
 }
 
-// A two-digit year falls into the century window starting at kCenturyWindowStart.
-std::int16_t FullYear(std::int16_t year) {
-  if (year < 0 || year >= 100) return year;
-  const int in_window = kCenturyWindowStart / 100 * 100 + year;
-  return static_cast<std::int16_t>(in_window >= kCenturyWindowStart ? in_window : in_window + 100);
-}
-
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
-
 // One field of the picture, marked by `letter` (given in small letters) in either case.
 std::int32_t ReadField(std::string_view picture, std::string_view text, char letter, std::int32_t fallback) {
   std::size_t at = 0;
-  while (at < picture.size() && Lower(picture[at]) != letter) ++at;
+  while (at < picture.size() && AsciiLower(picture[at]) != letter) ++at;
   if (at == picture.size() || text.size() != picture.size()) return fallback;
   std::string collected;
-  for (; at < picture.size() && Lower(picture[at]) == letter; ++at) {
+  for (; at < picture.size() && AsciiLower(picture[at]) == letter; ++at) {
     if (text[at] != ' ') collected += text[at];
   }
   if (collected.empty()) return -1;
@@ -93,7 +84,7 @@ DayNumber DateTextToDay(std::string_view picture, std::string_view text) {
 }
 
 DayNumber CalendarToDay(std::int16_t day, std::int16_t month, std::int16_t year) {
-  year = FullYear(year);
+  year = FullYearIn1900s(year);
   if (!IsValidDate(day, month, year)) return -1;
   if (year == kFirstYear && month <= 2) return month == 1 ? day - 1 : day + 30;
   // Count the year from March, so that the leap day ends it.
@@ -104,23 +95,18 @@ DayNumber CalendarToDay(std::int16_t day, std::int16_t month, std::int16_t year)
 }
 
 bool IsValidDate(std::int16_t day, std::int16_t month, std::int16_t year) {
-  year = FullYear(year);
+  year = FullYearIn1900s(year);
   if (day < 1 || year < kFirstYear || year > kLastYear || month < 1 || month > 12) return false;
   return day <= DaysInMonth(month, year);
 }
 
 std::int16_t DaysInMonth(std::int16_t month, std::int16_t year) {
-  switch (month) {
-    case 1: case 3: case 5: case 7: case 8: case 10: case 12: return 31;
-    case 4: case 6: case 9: case 11: return 30;
-    case 2: return IsLeapYear(year) ? 29 : 28;
-    default: return 0;
-  }
+  return static_cast<std::int16_t>(MonthLength(month, month == 2 && IsLeapYear(year)));
 }
 
 bool IsLeapYear(std::int16_t year) {
-  year = FullYear(year);
-  return year % 4 == 0 && year % 4000 != 0 && (year % 100 != 0 || year % 400 == 0);
+  year = FullYearIn1900s(year);
+  return IsGregorianLeapYear(year) && year % 4000 != 0;
 }
 
 bool DayToCalendar(DayNumber number, std::int16_t& day, std::int16_t& month, std::int16_t& year) {

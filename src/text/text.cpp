@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "text/letter_case.h"
+
 namespace varnex {
 namespace {
 
@@ -21,10 +23,8 @@ template <typename Mapping>
 constexpr std::array<unsigned char, 256> MakeCapitals(Mapping high) {
   std::array<unsigned char, 256> table{};
   for (int c = 0; c < 256; ++c) {
-    if (c >= 'a' && c <= 'z')
-      table[c] = static_cast<unsigned char>(c - 32);
-    else if (c < 128)
-      table[c] = static_cast<unsigned char>(c);
+    if (c < 128)
+      table[c] = static_cast<unsigned char>(AsciiUpper(static_cast<char>(c)));
     else
       table[c] = high(static_cast<unsigned char>(c));
   }
@@ -128,16 +128,10 @@ bool ParseLong(std::string_view text, std::int32_t& value) {
   std::uint32_t number = 0;
   if (text[i] == '$') {
     ++i;
-    auto hex_digit = [](char c) -> int {
-      if (c >= '0' && c <= '9') return c - '0';
-      if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-      if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-      return -1;
-    };
-    if (i == text.size() || hex_digit(text[i]) < 0) return fail(i);
-    for (; i < text.size() && hex_digit(text[i]) >= 0; ++i) {
+    if (i == text.size() || HexDigitValue(text[i]) < 0) return fail(i);
+    for (; i < text.size() && HexDigitValue(text[i]) >= 0; ++i) {
       if (number & 0xF0000000u) return fail(i);  // a 1 bit would be shifted out of the top
-      number = (number << 4) | static_cast<std::uint32_t>(hex_digit(text[i]));
+      number = (number << 4) | static_cast<std::uint32_t>(HexDigitValue(text[i]));
     }
   } else {
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {

@@ -4,6 +4,7 @@
 // taken by their first 255; results never exceed 255. Positions are 1-based; 0 is "none".
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -34,8 +35,9 @@ std::string PadRight(std::string_view text, std::uint8_t width);
 std::string CenterTextWith(std::string_view text, char fill, std::uint8_t width);
 std::string CenterText(std::string_view text, std::uint8_t width);
 
-// Capitals: a..z become A..Z; codes 128..255 go through the capitals mapping (by default the
-// built-in table for 128..165, unchanged above 165).
+// The code page's capitals: below 128 the ASCII rule (AsciiUpper of letter_case.h: a..z
+// become A..Z); codes 128..255 go through the capitals mapping (by default the built-in table
+// for 128..165, unchanged above 165).
 char UpperCaseChar(char c);
 std::string UpperCase(std::string_view text);
 // True when UpperCase(text) equals keyword, without building the capitalised copy.
@@ -47,6 +49,21 @@ using CapitalsMapping = unsigned char (*)(unsigned char code);
 void InitCapitals();
 void SetCapitalsMapping(CapitalsMapping mapping);
 unsigned char BuiltInCapital(unsigned char code);
+
+// The text begins with prefix (any length: nothing is cut). What string_view's starts_with
+// tells, inline in fewer instructions where the prefix is a constant: the log readers test
+// their lines' words with it.
+inline bool StartsWith(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && std::memcmp(text.data(), prefix.data(), prefix.size()) == 0;
+}
+
+// The value of a hexadecimal digit (0-9, A-F, a-f), -1 for any other character.
+constexpr int HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
 
 // Reads one integer (decimal, or hexadecimal after "$", with an optional sign) filling the
 // whole text apart from blanks around it. On success value is the number; on failure value is

@@ -12,9 +12,14 @@
 
 #include "colorfile/convert.h"
 #include "colorfile/writers.h"
+#include "common/scripted_backend.h"
 #include "format_decoders.h"
 #include "page_model.h"
+#include "report/display_file.h"
+#include "report/history_pages.h"
+#include "report/window_set.h"
 #include "test_sources.h"
+#include "text/dates.h"
 
 namespace varnex::testing {
 namespace {
@@ -57,6 +62,66 @@ TEST(RoundTrip, SampleBoardDisplayFile) {
   const std::string source = SampleBoardDisplayFile();
   ASSERT_NE(source.find("ACTIVITY SUMMARY"), std::string::npos);
   ExpectRoundTrips(source, "VARNEX.BBS");
+}
+
+// The history pages of a hand-made history of 20 days, as a batch run writes them after its
+// listing: two traffic pages with bars of whole and half blocks, the busiest areas with a
+// passthrough mark, and two pages of quiet areas.
+std::string HistoryPagesDisplayFile() {
+  RunFigures figures;
+  figures.areas.Clear();
+  std::vector<AreaDefinition> list = {{"NETMAIL", false}, {"SHAREWARE", true}};
+  for (int n = 1; n <= 15; ++n) list.push_back({"QUIET" + std::to_string(n), n % 4 == 0});
+  figures.areas.DefineAreas(list);
+  figures.areas.SetTossed(1, 190);
+  figures.areas.SetTossed(2, 20);
+  figures.totals.tossed = 210;
+  History history;
+  const DayNumber first = CalendarToDay(1, 3, 1993);
+  for (int i = 0; i < 20; ++i) history.days.push_back({first + i, 1, i * 7 % 23, i % 3});
+  history.first = first;
+  history.last = first + 19;
+  history.history_first = first - 40;
+  history.areas.resize(17);
+  for (int n = 3; n <= 17; ++n) history.areas[static_cast<std::size_t>(n - 1)].last_day = n % 2 ? first - n : -1;
+  figures.history = history;
+
+  ScratchDir dir;
+  Console console(std::make_unique<ScriptedBackend>());
+  console.set_batch(true);
+  WindowSet windows = CreateWindows(console);
+  const auto file = CreateDisplayFile(dir.file("VARNEX.BBS"));
+  RunOptions options;
+  options.batch = true;
+  WriteHistoryPages(console, windows, *file, figures, options);
+  file->Close();
+  return ReadFile(dir / "VARNEX.BBS");
+}
+
+TEST(RoundTrip, HistoryPages) {
+  const std::string source = HistoryPagesDisplayFile();
+  ExpectRoundTrips(source, "history pages");
+  // The opening page (the summary box's top, here without a summary), then two traffic pages
+  // (20 days, 11 to a page), the busiest areas' and two of quiet areas (15), each ending with
+  // its wait and within the caller's 80 by 25; the blocks of the bars and the passthrough
+  // mark are there.
+  const Pages pages = Normalized(SourcePages(source));
+  ASSERT_EQ(pages.pages.size(), 6u);
+  bool half_block = false, passthrough = false;
+  for (std::size_t p = 1; p < pages.pages.size(); ++p) {
+    const Page& page = pages.pages[p];
+    EXPECT_EQ(page.pauses.size(), 1u) << p;
+    EXPECT_LE(page.rows.size(), 25u) << p;
+    for (const Row& row : page.rows) {
+      EXPECT_LE(row.size(), 80u) << p;
+      for (const Cell& cell : row) {
+        half_block |= cell.ch == '\xDD';
+        passthrough |= cell.ch == '\x10' && cell.attr == 0x1D;
+      }
+    }
+  }
+  EXPECT_TRUE(half_block);
+  EXPECT_TRUE(passthrough);
 }
 
 TEST(RoundTrip, EveryColourAndTheAwkwardCases) { ExpectRoundTrips(EveryColourFile(), "every colour"); }

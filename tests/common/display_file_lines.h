@@ -43,6 +43,7 @@ inline std::string G(std::string_view utf8) {
       case U'║': out += '\xBA'; break;
       case U'►': out += '\x10'; break;
       case U'█': out += '\xDB'; break;
+      case U'▌': out += '\xDD'; break;
       case U'░': out += '\xB0'; break;
       default: ADD_FAILURE() << "no code page 437 glyph for U+" << std::hex << static_cast<std::uint32_t>(code);
     }

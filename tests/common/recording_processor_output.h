@@ -14,7 +14,7 @@ namespace varnex::testing {
 
 class RecordingProcessorOutput : public ProcessorOutput {
  public:
-  void AddArea(std::string_view tag, std::int32_t count) override { areas.emplace_back(std::string(tag), count); }
+  void AreaAdded(std::string_view tag, std::int32_t count) override { areas.emplace_back(std::string(tag), count); }
   void MalformedCount(std::string_view word) override { malformed.emplace_back(word); }
 
   std::vector<std::pair<std::string, std::int32_t>> areas;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace varnex {
 namespace {
 
@@ -78,6 +80,60 @@ TEST(CommandLine, ArgumentsTakenInOrder) {
     EXPECT_EQ(options.hide_passthrough, c.options.hide_passthrough) << label;
     EXPECT_EQ(log_name, c.log_name) << label;
   }
+}
+
+TEST(CommandLine, HistorySwitches) {
+  struct HistoryCase {
+    std::vector<std::string> arguments;
+    CommandAction action;
+    bool rotated;
+    std::optional<std::int32_t> period_days;
+    bool json;
+  };
+  const HistoryCase cases[] = {
+      {{"/R"}, CommandAction::Run, true, std::nullopt, false},
+      {{"/r", "/j"}, CommandAction::Run, true, std::nullopt, true},
+      {{"/J"}, CommandAction::Run, false, std::nullopt, true},
+      {{"/L7"}, CommandAction::Run, false, 7, false},
+      {{"/l1"}, CommandAction::Run, false, 1, false},
+      {{"/L3660"}, CommandAction::Run, false, 3660, false},
+      {{"/L0007"}, CommandAction::Run, false, 7, false},
+      {{"/L7", "/L30"}, CommandAction::Run, false, 30, false},  // a later one replaces an earlier one
+      // Anything else that begins with "/L" stops the reading as a usage error.
+      {{"/L"}, CommandAction::UsageError, false, std::nullopt, false},
+      {{"/L0"}, CommandAction::UsageError, false, std::nullopt, false},
+      {{"/L3661"}, CommandAction::UsageError, false, std::nullopt, false},
+      {{"/Lx"}, CommandAction::UsageError, false, std::nullopt, false},
+      {{"/L7x"}, CommandAction::UsageError, false, std::nullopt, false},
+      {{"/L 7"}, CommandAction::UsageError, false, std::nullopt, false},
+      {{"/L+7"}, CommandAction::UsageError, false, std::nullopt, false},
+      {{"/LOG"}, CommandAction::UsageError, false, std::nullopt, false},
+      {{"/L99999999999999999999999"}, CommandAction::UsageError, false, std::nullopt, false},
+      {{"/B", "/L0"}, CommandAction::UsageError, false, std::nullopt, false},  // "/B" silences unrecognised arguments only
+      {{"/R", "/L0", "/J"}, CommandAction::UsageError, true, std::nullopt, false},
+      {{"/L0", "/?"}, CommandAction::UsageError, false, std::nullopt, false},
+      {{"/?", "/L0"}, CommandAction::Help, false, std::nullopt, false},  // the help word ends the reading first
+      {{"/x", "/L0"}, CommandAction::Help, false, std::nullopt, false},
+      {{"/INIT", "/L0"}, CommandAction::Configure, false, std::nullopt, false},
+      // Whole arguments only.
+      {{"/RJ"}, CommandAction::Help, false, std::nullopt, false},
+      {{"/J7"}, CommandAction::Help, false, std::nullopt, false},
+  };
+  for (const HistoryCase& c : cases) {
+    std::string log_name = "sr.log";
+    RunOptions options;
+    std::string label;
+    for (const std::string& a : c.arguments) label += "'" + a + "' ";
+    EXPECT_EQ(ParseCommandLine(c.arguments, options, log_name), c.action) << label;
+    EXPECT_EQ(options.rotated, c.rotated) << label;
+    EXPECT_EQ(options.period_days, c.period_days) << label;
+    EXPECT_EQ(options.json, c.json) << label;
+    // The report of a usage error names the argument at which the reading stopped, as typed.
+    const std::string usage = CommandLineUsageError(c.arguments);
+    EXPECT_EQ(usage.empty(), c.action != CommandAction::UsageError) << label << usage;
+  }
+  EXPECT_EQ(CommandLineUsageError({"/L7", "/lweek", "/L0"}),
+            "\"/lweek\": /L takes a number of days from 1 to 3660 (/L7: the last 7 days)");
 }
 
 }  // namespace

@@ -162,9 +162,9 @@ TEST(DataSafety, OddFilesAreRefusedNotWaitedOn) {
       EXPECT_EQ(run.err, "VARNEX: input/output failure" + failure + (fs::canonical(board.dir()) / "SR.LOG").string() + why);
       EXPECT_FALSE(board.Exists("VARNEX.BBS"));
     } else {
-      // As a missing areas file, or a display file that cannot be made: the one-line report.
-      const std::string configured = c.kind == Areas ? "areas.bbs" : "VARNEX.BBS";
-      EXPECT_EQ(run.err, "VARNEX: input/output failure" + failure + configured + why);
+      // As a missing areas file, or a display file that cannot be made: the one-line report,
+      // naming the file found under the configured name in the board directory.
+      EXPECT_EQ(run.err, "VARNEX: input/output failure" + failure + (fs::canonical(board.dir()) / name).string() + why);
     }
     struct stat st {};
     ASSERT_EQ(::stat(board.path(name).c_str(), &st), 0);
@@ -600,7 +600,8 @@ TEST(DataSafety, FullDiskLeavesThePreviousDisplayFile) {
     EXPECT_EQ(WaitForExit(Start(board, {"/B"}, null.fd(), null.fd(), err)), ENOSPC);
     ::close(err);
     const std::string message = ReadFile(elsewhere.file("stderr"));
-    EXPECT_EQ(message, "VARNEX: input/output failure 28 on VARNEX.BBS: No space left on device\n");
+    EXPECT_EQ(message, "VARNEX: input/output failure 28 on " + (fs::canonical(board.dir()) / "VARNEX.BBS").string() +
+                           ": No space left on device\n");
     EXPECT_EQ(board.Read("VARNEX.BBS"), before);
     std::set<std::string> expected = kBoardFiles;
     expected.insert("FILLER");

@@ -64,27 +64,36 @@ const std::string kHptLog = UnixLines({
 
 const std::string DV = "\xBA";
 
+// The page header's title names hpt where a Sorrel log's names Sorrel, the words after the
+// ownership notice ending where Sorrel's end.
+std::vector<std::string> NamingHpt(std::vector<std::string> lines) {
+  lines[2] = G("@31@│·VARNEX·(c)·The·VARNEX·developers·········  hpt Log Analyzer - v1.0 (BETA)···│");
+  return lines;
+}
+
 std::vector<std::string> ExpectedHptDisplayFile() {
-  std::vector<std::string> lines = ExpectedOpening();
+  std::vector<std::string> lines = NamingHpt(ExpectedOpening());
   auto add = [&](const std::vector<std::string>& more) { lines.insert(lines.end(), more.begin(), more.end()); };
   const std::string row = "   @1A@" + DV + "   @1E@ ";
   const std::string end = "@1A@" + DV + "@0F@";
   add({
       // "hpt" is three characters shorter than "Sorrel": three more blanks keep the 77 columns.
       row + "    16" + "@1F@   -   messages processed by hpt!" + std::string(29, ' ') + end,
-      row + "     2" + "@1F@   -   Netmail messages tossed into Kestrel!" + std::string(18, ' ') + end,
-      row + "     5" + "@1F@   -   messages extracted from your Kestrel! database." + std::string(8, ' ') + end,
+      // hpt tosses into the message base, not into Kestrel!'s.
+      row + "     2" + "@1F@   -   Netmail messages tossed into the message base." + std::string(9, ' ') + end,
+      row + "     5" + "@1F@   -   messages extracted from the message base." + std::string(14, ' ') + end,
       row + "     3" + "@1F@   -   duplicate messages nuked by hpt!" + std::string(23, ' ') + end,
       // 3 of 16 is 18.75 percent.
       row + " 18.75" + "@1F@   -   percent of incoming messages that were duplicated." + std::string(5, ' ') + end,
       row + "     2" + "@1F@   -   number of hpt! sessions recorded in this log." + std::string(10, ' ') + end,
-      row + "     3" + "@1F@   -   number of areas defined in the Areas.bbs file." + std::string(9, ' ') + end,
+      // The list read is hpt's fidoconfig.
+      row + "     3" + "@1F@   -   number of areas defined in the fidoconfig file." + std::string(8, ' ') + end,
       row + "     2" + "@1F@   -   number of times VARNEX! has been executed." + std::string(13, ' ') + end,
       // 30 December 2024 to 2 January 2025.
       row + "     3" + "@1F@   -   days of activity in the log." + "@1E@ (" + "12/30/24 - 01/02/25" + "@1E@).    " + end,
   });
   add(ExpectedSummaryClose());
-  add(ExpectedListingPageStart());
+  add(NamingHpt(ExpectedListingPageStart()));
   // The list's areas in its order (PASS.ECHO received nothing), then the area the list does
   // not define, under the log's spelling.
   add({row + "      2 - @1F@NETMAIL" + std::string(13, ' ') + "  " + " @1E@ " + "     12" + " - @1F@FIDO.TEST" +
@@ -106,7 +115,9 @@ TEST(ProcessorLogs, AnHptLogWithItsFidoconfigIsReportedUnderHptsName) {
   EXPECT_NE(run.out.find("Scanning hpt! log file"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("messages processed by hpt!"), std::string::npos);
   EXPECT_NE(run.out.find("number of hpt! sessions recorded in this log."), std::string::npos);
-  EXPECT_NE(run.out.find("Sorrel Log Analyzer"), std::string::npos);  // the title keeps its words
+  EXPECT_NE(run.out.find("hpt Log Analyzer"), std::string::npos);
+  EXPECT_EQ(run.out.find("Sorrel"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("Kestrel"), std::string::npos) << run.out;
 }
 
 TEST(ProcessorLogs, TheEnvironmentForcesAFormatOrStopsWithAUsageError) {
@@ -170,13 +181,15 @@ TEST(ProcessorLogs, ALogThatDecidesNothingTakesTheAreasFilesForm) {
       board.Write("SR.LOG", log);
       const RunResult run = board.Run({"/B"});
       ASSERT_EQ(run.exit_code, 0) << run.err;
-      EXPECT_NE(run.out.find("Scanning " + list.processor + "! log file"), std::string::npos) << run.out;
-      EXPECT_NE(run.out.find("     0 - number of " + list.processor + "! sessions recorded in this log."),
-                std::string::npos)
-          << run.out;
-      EXPECT_NE(run.out.find("     " + std::to_string(list.areas) + " - number of Areas defined in the AREAS.BBS file."),
-                std::string::npos)
-          << run.out;
+      // (The texts that name the processor are fitted to its name's length.)
+      EXPECT_NE(run.out.find(list.processor + " Log Analyzer"), std::string::npos) << run.out;
+      EXPECT_NE(run.out.find("Scanning " + list.processor + "! log"), std::string::npos) << run.out;
+      EXPECT_NE(run.out.find("     0 - number of " + list.processor + "! sessions"), std::string::npos) << run.out;
+      // (The processors' summary names the list's form where Sorrel's names AREAS.BBS.)
+      const std::string areas_line = "     " + std::to_string(list.areas) +
+                                     (list.processor == "Sorrel" ? " - number of Areas defined in the AREAS.BBS file."
+                                                                 : " - number of areas defined in ");
+      EXPECT_NE(run.out.find(areas_line), std::string::npos) << run.out;
     }
   }
 }
@@ -240,7 +253,9 @@ TEST(ProcessorLogs, DamagedCompressedDataIsAReadFailureThatLeavesTheDisplayFile)
     const RunResult run = board.Run({"/B"});
     EXPECT_NE(run.exit_code, 0);
     EXPECT_EQ(run.err.find("VARNEX: input/output failure "), 0u) << run.err;
-    EXPECT_NE(run.err.find(" on sr.log: "), std::string::npos) << run.err;  // the log as configured
+    // The log found under the configured name, in the board directory.
+    const std::string log = (std::filesystem::canonical(board.dir()) / "SR.LOG").string();
+    EXPECT_NE(run.err.find(" on " + log + ": "), std::string::npos) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     EXPECT_EQ(board.Read("VARNEX.BBS"), "the bulletin of yesterday\r\n");
   }

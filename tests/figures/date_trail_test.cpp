@@ -14,16 +14,16 @@
 namespace varnex {
 namespace {
 
-using Dates = std::vector<SessionDate>;
+using Dates = std::vector<CalendarDay>;
 
-constexpr SessionDate D(int year, int month, int day) {
-  return SessionDate{static_cast<std::int16_t>(year), static_cast<std::uint8_t>(month),
+constexpr CalendarDay D(int year, int month, int day) {
+  return CalendarDay{static_cast<std::int16_t>(year), static_cast<std::uint8_t>(month),
                      static_cast<std::uint8_t>(day)};
 }
-constexpr SessionDate NoYear(int month, int day) { return D(0, month, day); }
+constexpr CalendarDay NoYear(int month, int day) { return D(0, month, day); }
 // A date of no year with its time of day.
-constexpr SessionDate NoYearAt(int month, int day, int hours, int minutes, int seconds) {
-  SessionDate date = NoYear(month, day);
+constexpr CalendarDay NoYearAt(int month, int day, int hours, int minutes, int seconds) {
+  CalendarDay date = NoYear(month, day);
   date.time = (hours * 60 + minutes) * 60 + seconds;
   return date;
 }
@@ -147,12 +147,31 @@ TEST(DateTrail, TheCalendarPlacesDatesAsTheTrail) {
   for (const Dates& dates : sequences) {
     const Resolved trail = ResolveOn(TrailOf(dates, 0, dates.size()), kChristmasEve);
     SessionCalendar calendar;
-    for (const SessionDate& date : dates) calendar.Add(&date);
+    for (const CalendarDay& date : dates) calendar.Add(&date);
     const std::vector<DayNumber> days = calendar.Resolve(kChristmasEve);
     ASSERT_FALSE(days.empty());
     EXPECT_EQ(days.front(), DateTextToDay("mm/dd/yyyy", trail.first)) << trail.first;
     EXPECT_EQ(days.back(), DateTextToDay("mm/dd/yyyy", trail.last)) << trail.last;
   }
+}
+
+// A leap day without a year goes back to a year that has one by the Gregorian rule as it is:
+// across 2100 (none) to 2096, into 2000 (one), past 1900 (none) to 1896; and years read from
+// the stamps as they are, 4000 a leap year too.
+TEST(DateTrail, LeapDaysGoBackByTheGregorianRule) {
+  const struct {
+    const char* what;
+    Dates dates;
+    CalendarDay today;
+    Resolved want;
+  } cases[] = {
+      {"2100 has none", {NoYear(2, 29)}, CalendarDay{2101, 6, 1}, {"02/29/2096", "02/29/2096"}},
+      {"2000 has one", {NoYear(2, 29)}, CalendarDay{2000, 6, 1}, {"02/29/2000", "02/29/2000"}},
+      {"2004, before a dated session", {NoYear(2, 29), D(2005, 1, 1)}, kChristmasEve, {"02/29/2004", "01/01/2005"}},
+      {"1900 has none", {NoYear(2, 29), NoYear(1, 1), D(1901, 1, 1)}, kChristmasEve, {"02/29/1896", "01/01/1901"}},
+      {"4000 has one", {NoYear(2, 29), D(4000, 3, 1)}, kChristmasEve, {"02/29/4000", "03/01/4000"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ResolveOn(TrailOf(c.dates, 0, c.dates.size()), c.today), c.want) << c.what;
 }
 
 // The trails of a log's parts, joined in order, are the whole log's: for every way of cutting

@@ -164,16 +164,19 @@ TEST(TextFileLineRules, RandomBytesAsThePlainSplitting) {
                           (first_end + 1 < bytes.size() && bytes[first_end + 1] == '\n');
     const std::size_t cr = bytes.substr(0, bytes.find('\x1A')).find('\r');
     const struct {
+      const char* name;
       LineEnds asked;
       bool lf;
-    } rules[] = {{LineEnds::kLf, true}, {LineEnds::kAsFirstEnd, first_lf}, {LineEnds::kCrUnlessNone, cr == std::string::npos}};
+    } rules[] = {{"kLf", LineEnds::kLf, true},
+                 {"kAsFirstEnd", LineEnds::kAsFirstEnd, first_lf},
+                 {"kCrUnlessNone", LineEnds::kCrUnlessNone, cr == std::string::npos}};
     for (const auto& rule : rules) {
       const std::vector<std::string> lines = Split(bytes, rule.lf);
       for (const std::size_t block : {std::size_t{1}, std::size_t{7}, std::size_t{64}, kBlock}) {
         ASSERT_EQ(LoopLines(bytes, block, rule.asked), lines)
-            << "round " << round << ", rule " << int(rule.asked) << ", blocks of " << block;
+            << "round " << round << ", rule " << rule.name << ", blocks of " << block;
         ASSERT_EQ(EachLine(bytes, block, rule.asked), lines)
-            << "round " << round << ", rule " << int(rule.asked) << ", blocks of " << block;
+            << "round " << round << ", rule " << rule.name << ", blocks of " << block;
       }
     }
   }

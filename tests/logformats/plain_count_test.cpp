@@ -76,5 +76,47 @@ TEST(ReadPlainCount, AgreesWithParseLong) {
   }
 }
 
+// The count read a digit at a time, for words with nothing readable behind them: one to nine
+// digits, every code at every place, read exactly when all are digits and then as ParseLong
+// reads them; ReadPlainCount reads the same words of up to eight.
+TEST(ReadDigitCount, AgreesWithParseLongAndReadPlainCount) {
+  const std::string digits = "314159265";
+  for (std::size_t length = 1; length <= 9; ++length) {
+    for (std::size_t at = 0; at < length; ++at) {
+      for (int code = 0; code < 256; ++code) {
+        std::string word = digits.substr(0, length);
+        word[at] = static_cast<char>(code);
+        std::int32_t value = -1, parsed = 0, plain = 0;
+        const bool all_digits = code >= '0' && code <= '9';
+        ASSERT_EQ(ReadDigitCount(word, value), all_digits) << "code " << code << " at " << at << " of " << length;
+        if (!all_digits) {
+          ASSERT_EQ(value, -1) << "untouched when not read";
+          continue;
+        }
+        ASSERT_TRUE(ParseLong(word, parsed));
+        ASSERT_EQ(value, parsed) << word;
+        if (length <= 8) {
+          ASSERT_TRUE(ReadInRoom(word, plain));
+          ASSERT_EQ(value, plain) << word;
+        }
+      }
+    }
+  }
+  const struct {
+    const char* word;
+    bool read;
+    std::int32_t value;
+  } cases[] = {
+      {"999999999", true, 999999999}, {"000000000", true, 0}, {"1234567890", false, 0},
+      {"", false, 0},                 {" 1", false, 0},       {"1 ", false, 0},
+      {"-1", false, 0},               {"$1", false, 0},
+  };
+  for (const auto& c : cases) {
+    std::int32_t value = -1;
+    EXPECT_EQ(ReadDigitCount(c.word, value), c.read) << c.word;
+    EXPECT_EQ(value, c.read ? c.value : -1) << c.word;
+  }
+}
+
 }  // namespace
 }  // namespace varnex

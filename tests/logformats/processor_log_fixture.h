@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "logformats/processor_lines.h"
+#include "text/line_ends.h"
 #include "common/recording_processor_output.h"
 
 namespace varnex::testing {
@@ -28,12 +29,9 @@ inline std::vector<std::string_view> LogLines(std::string_view text) {
   std::vector<std::string_view> lines;
   std::size_t pos = 0;
   while (pos < text.size()) {
-    std::size_t end = text.find(lf_ends ? '\n' : '\r', pos);
-    if (end == std::string_view::npos) end = text.size();
-    std::size_t length = end - pos;
-    if (lf_ends && length > 0 && end < text.size() && text[end - 1] == '\r') --length;
-    lines.push_back(text.substr(pos, std::min<std::size_t>(length, 255)));
-    pos = end + (!lf_ends && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+    const LineEnd end = (lf_ends ? LineEnds::kLf : LineEnds::kCr).Next(text.substr(pos));
+    lines.push_back(text.substr(pos, std::min<std::size_t>(end.at, 255)));
+    pos += end.next();
   }
   return lines;
 }

@@ -261,6 +261,80 @@ TEST(ConferenceListing, ScreenPageByPage) {
   }
 }
 
+// The line that ends a listing whose table could not hold every area the log counted for:
+// the areas past the table's bound and their messages, in a row of the box of its own.
+std::string MoreLine(const std::string& lead, const std::string& areas, const std::string& messages) {
+  const std::string text = lead + areas + " more areas with " + messages + " messages.";
+  std::string line = G("···@1A@║····@1F@") + lead + "@1E@" + areas + "@1F@ more areas with @1E@" + messages +
+                     "@1F@ messages." + std::string(71 - 4 - text.size(), ' ') + G("@1A@║@0F@");
+  EXPECT_EQ(VisibleWidth(line), 76u);
+  return line;
+}
+
+TEST(ConferenceListing, AreasPastTheTablesBoundEndTheListingInALineOfTheirOwn) {
+  struct Case {
+    const char* name;
+    int entries;  // AREA001 on, in slots 1 on
+    MoreAreas more;
+    RunOptions options;
+    std::vector<std::vector<int>> pages;  // of entries, the last one followed by the line
+    std::string line;
+    const char* screen;  // the line on the screen
+  };
+  const std::string line = MoreLine("and ", "900002", "2700006");
+  const char* const screen = "    and 900002 more areas with 2700006 messages.";
+  const Case cases[] = {
+      {"no entries", 0, {900002, false, 2700006}, Options(true), {{}}, line, screen},
+      // A last row of one entry is completed first.
+      {"one entry", 1, {900002, false, 2700006}, Options(true), {{1}}, line, screen},
+      {"eleven rows: the line is the twelfth", 22, {900002, false, 2700006}, Options(true), {Range(1, 22)}, line,
+       screen},
+      // A page of twelve rows is full: the line starts the next.
+      {"twelve rows, the last of one entry", 23, {900002, false, 2700006}, Options(true), {Range(1, 23), {}}, line,
+       screen},
+      {"more areas than can be told apart", 2, {1048576, true, 99}, Options(true), {{1, 2}},
+       MoreLine("and at least ", "1048576", "99"), "    and at least 1048576 more areas with 99 messages."},
+      {"with /P", 2, {3, false, 4}, Options(true, true), {{1, 2}}, MoreLine("and ", "3", "4"),
+       "    and 3 more areas with 4 messages."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AreaTable areas = OrdinaryAreas(1, c.entries);
+    areas.SetMore(c.more);
+    ListingRun run(areas, c.options);
+    std::vector<std::string> expected;
+    for (std::size_t p = 0; p < c.pages.size(); ++p) {
+      if (p > 0) Append(expected, ExpectedPageBreak());
+      Append(expected, Page(c.pages[p]));
+    }
+    expected.push_back(c.line);
+    Append(expected, ExpectedListingClose());
+    ExpectFileLines(run.bytes, expected);
+    const std::string text = run.term.backend->text();
+    EXPECT_NE(text.find(std::string("\r\n") + c.screen + "\r\n"), std::string::npos) << text;
+  }
+  // None of it without areas past the bound.
+  AreaTable areas = OrdinaryAreas(1, 2);
+  ListingRun run(areas, Options(true));
+  EXPECT_EQ(run.bytes.find("more areas"), std::string::npos);
+}
+
+TEST(ConferenceListing, TheLineOfAreasPastTheBoundOnTheScreen) {
+  AreaTable areas = OrdinaryAreas(1, 2);
+  areas.SetMore({900002, false, 2700006});
+  ListingRun run(areas, Options());
+  const auto& waits = run.term.backend->waits();
+  ASSERT_EQ(waits.size(), 1u);
+  const Screen& screen = waits[0];
+  // Below the row of the two entries: white words, the figures in yellow, on the window's blue.
+  EXPECT_EQ(screen.RowText(8, 4, 76), Blanks("····and·900002·more·areas·with·2700006·messages.") + std::string(25, ' '));
+  EXPECT_EQ(RowAttrs(screen, 8, 4, 11), Attrs(0x1F, 8));
+  EXPECT_EQ(RowAttrs(screen, 8, 12, 17), Attrs(0x1E, 6));
+  EXPECT_EQ(RowAttrs(screen, 8, 18, 34), Attrs(0x1F, 17));
+  EXPECT_EQ(RowAttrs(screen, 8, 35, 41), Attrs(0x1E, 7));
+  EXPECT_EQ(RowAttrs(screen, 8, 42, 51), Attrs(0x1F, 10));
+}
+
 }  // namespace
 }  // namespace varnex
 

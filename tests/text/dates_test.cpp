@@ -105,6 +105,65 @@ TEST(DaysInMonth, LengthsOfEveryMonth) {
   EXPECT_EQ(DaysInMonth(-1, 1991), 0);
 }
 
+// The calendar's rules, each in its one home: the Gregorian leap years as they are, the
+// months' lengths, and the two rules for two-digit years, the configuration's (every year of
+// 00..99 in the 1900s) and the processors' log stamps' (1980 to 2079).
+TEST(CalendarRules, GregorianLeapYearsAsTheyAre) {
+  const struct {
+    std::int64_t year;
+    bool leap;
+  } cases[] = {{1900, false}, {2000, true}, {2004, true}, {2100, false}, {1600, true}, {2023, false},
+               {4000, true},  {0, true},    {96, true},   {100, false},  {-4, true},   {-100, false}};
+  for (const auto& c : cases) EXPECT_EQ(IsGregorianLeapYear(c.year), c.leap) << c.year;
+}
+
+TEST(CalendarRules, TheConfigurationsLeapYearsReadTwoDigitsAndStopAt4000) {
+  // Where it differs from the rule as it is: two-digit years are 19yy, and 4000 is no leap year.
+  const struct {
+    std::int16_t year;
+    bool leap;
+  } cases[] = {{1900, false}, {2000, true}, {2004, true}, {2100, false}, {0, false},
+               {4, true},     {96, true},   {99, false},  {4000, false}, {8000, false}};
+  for (const auto& c : cases) EXPECT_EQ(IsLeapYear(c.year), c.leap) << c.year;
+}
+
+TEST(CalendarRules, MonthLengths) {
+  const int common[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  for (int month = 1; month <= 12; ++month) {
+    EXPECT_EQ(MonthLength(month, false), common[month - 1]) << month;
+    EXPECT_EQ(MonthLength(month, true), month == 2 ? 29 : common[month - 1]) << month;
+    // The configuration's lengths are the same, February's by its own leap years.
+    EXPECT_EQ(DaysInMonth(static_cast<std::int16_t>(month), 2000), MonthLength(month, true)) << month;
+    EXPECT_EQ(DaysInMonth(static_cast<std::int16_t>(month), 2100), MonthLength(month, false)) << month;
+    EXPECT_EQ(DaysInMonth(static_cast<std::int16_t>(month), 4000), MonthLength(month, false)) << month;
+  }
+  for (const int month : {0, 13, -1, 100}) {
+    EXPECT_EQ(MonthLength(month, false), 0) << month;
+    EXPECT_EQ(MonthLength(month, true), 0) << month;
+  }
+}
+
+TEST(CalendarRules, TwoDigitYearsUnderEachRule) {
+  const struct {
+    std::int16_t year;
+    std::int16_t configuration;  // FullYearIn1900s
+    std::int16_t log_stamp;      // FullYearFrom1980
+  } cases[] = {{0, 1900, 2000}, {1, 1901, 2001}, {79, 1979, 2079}, {80, 1980, 1980}, {99, 1999, 1999}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(FullYearIn1900s(c.year), c.configuration) << c.year;
+    EXPECT_EQ(FullYearFrom1980(c.year), c.log_stamp) << c.year;
+  }
+  // The configuration's rule leaves every other year as it is.
+  for (const std::int16_t year : {-1, -100, 100, 1600, 1999, 2000, 3999, 32767})
+    EXPECT_EQ(FullYearIn1900s(year), year) << year;
+  // Under the configuration's rule 29 February 00 is none (1900), 80 and 96 have one.
+  EXPECT_FALSE(IsValidDate(29, 2, 0));
+  EXPECT_TRUE(IsValidDate(29, 2, 80));
+  EXPECT_FALSE(IsValidDate(29, 2, 79));
+  EXPECT_EQ(CalendarToDay(29, 2, 0), -1);
+  EXPECT_EQ(CalendarToDay(1, 3, 80) - CalendarToDay(28, 2, 80), 2);
+}
+
 // Date texts are read with today fixed at June 1995; afterwards the clock's month is back.
 class DateTextToDayTest : public ::testing::Test {
  protected:

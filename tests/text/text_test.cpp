@@ -161,6 +161,31 @@ TEST_F(CapitalsTest, ReplacedMappingServesCodesFrom128) {
   EXPECT_EQ(UpperCase("\x84\xC8\x81x"), "\x8E\xC8\x9AX");
 }
 
+// What string_view's starts_with tells, for texts of any length (nothing is cut at 255).
+TEST(StartsWith, AsStringViewsStartsWith) {
+  const std::string long_text = std::string(300, 'x') + "end";
+  const std::string longer_text = long_text + "!";
+  const struct {
+    std::string_view text, prefix;
+  } cases[] = {
+      {"Startup using mutil.ini", "Startup using"},
+      {"Startup", "Startup using"},
+      {"", ""},
+      {"abc", ""},
+      {"", "a"},
+      {"Results:", "Results:"},
+      {"results:", "Results:"},
+      {std::string_view("a\0b", 3), std::string_view("a\0", 2)},
+      {std::string_view("a\0b", 3), std::string_view("a\0c", 3)},
+      {long_text, std::string_view(long_text).substr(0, 301)},
+      {long_text, longer_text},
+  };
+  for (const auto& c : cases) EXPECT_EQ(StartsWith(c.text, c.prefix), c.text.starts_with(c.prefix)) << c.text;
+  EXPECT_TRUE(StartsWith("Process: Importing EchoMail", "Process:"));
+  EXPECT_FALSE(StartsWith("Process", "Process:"));
+  EXPECT_TRUE(StartsWith(long_text, long_text.substr(0, 302)));
+}
+
 struct ParseCase {
   const char* text;  // "·" marks a blank
   bool ok;
