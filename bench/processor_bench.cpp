@@ -227,7 +227,7 @@ int main(int argc, char** argv) {
 
     // The totals, and the format found, checked once in this process.
     RunFigures figures;
-    const LogFormat found = DetectLogFormat(ReadLogHead(log));
+    const LogFormat found = DecideLogFileFormat(log).value_or(LogFormat::kSorrel);
     const AreasFile areas = ReadAreas(dir + "/areas.bbs", FormatOf(found), figures.areas);
     NullSink sink;
     std::unique_ptr<TextFileReader> reader = OpenLogFile(log, FormatOf(found).line_ends);

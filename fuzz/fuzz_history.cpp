@@ -49,16 +49,16 @@ AreaTable Table(const ProcessorFormat& format) {
   return areas;
 }
 
-Read AsHistory(const ProcessorFormat& format, const std::vector<std::string_view>& parts,
+// The parts are read by the rule of line ends the whole log's first bytes decide (a file of
+// its own decides from its own, which a cut may change).
+Read AsHistory(const ProcessorFormat& format, LineEnds ends, const std::vector<std::string_view>& parts,
                std::optional<std::int32_t> period) {
   std::vector<std::unique_ptr<testing::MemoryBytes>> sources;
   std::vector<HistoryFile> files;
   for (const std::string_view part : parts) {
     sources.push_back(std::make_unique<testing::MemoryBytes>(part));
     testing::MemoryBytes* source = sources.back().get();
-    files.push_back({"log", [source, &format] {
-                       return std::make_unique<TextFileReader>(*source, "log", 64, format.line_ends);
-                     }});
+    files.push_back({"log", [source, ends] { return std::make_unique<TextFileReader>(*source, "log", 64, ends); }});
   }
   RunFigures run;
   run.areas = Table(format);
@@ -99,11 +99,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (const auto name = MatchRotatedName("hpt.log", bytes.substr(0, std::min<std::size_t>(bytes.size(), 40))))
     fuzzing::Check(!OlderByName(*name, *name), "a rotated name is not older than itself");
 
-  // Up to three cuts where lines begin.
+  // The whole log's rule of line ends, and up to three cuts where lines begin by it.
+  testing::MemoryBytes whole_bytes(bytes);
+  TextFileReader decided(whole_bytes, "log", 64, format.line_ends);
+  decided.AtEnd();
+  const LineEnds ends = decided.line_ends();
   std::vector<std::size_t> cuts = {0, bytes.size()};
   for (int i = 3; i < 6; ++i) {
     const std::size_t at = bytes.empty() ? 0 : data[i] * bytes.size() / 256;
-    std::size_t line = bytes.find_first_of(format.line_ends == LineEnds::kAny ? "\r\n" : "\r", at);
+    std::size_t line = bytes.find_first_of(ends == LineEnds::kLf ? "\n" : ends == LineEnds::kAny ? "\r\n" : "\r", at);
     if (line == std::string_view::npos) continue;
     if (bytes[line] == '\r' && line + 1 < bytes.size() && bytes[line + 1] == '\n') ++line;
     cuts.push_back(line + 1);
@@ -113,12 +117,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i + 1 < cuts.size(); ++i) parts.push_back(bytes.substr(cuts[i], cuts[i + 1] - cuts[i]));
 
   const Read whole = Whole(format, bytes);
-  const Read history = AsHistory(format, parts, std::nullopt);
+  const Read history = AsHistory(format, ends, parts, std::nullopt);
   fuzzing::Check(SameTotals(whole.totals, history.totals), "the files read as the log: totals");
   fuzzing::Check(whole.areas == history.areas, "the files read as the log: areas");
   fuzzing::Check(whole.messages == history.messages, "the files read as the log: messages");
   if (period) {
-    const Read in_period = AsHistory(format, parts, period);
+    const Read in_period = AsHistory(format, ends, parts, period);
     fuzzing::Check(in_period.history.has_value(), "a period has a history");
     fuzzing::Check(in_period.history->days.size() == static_cast<std::size_t>(*period), "every day of the period");
     std::int64_t sessions = 0;

@@ -13,7 +13,7 @@ namespace varnex {
 void ReadSorrelAreasFile(std::string_view name, AreaTable& table, const std::function<void()>& between_blocks) {
   std::int32_t area_count = 0;
   table.SetAreaCount(0);
-  TextFileReader file(name);
+  TextFileReader file(name, LineEnds::kCrUnlessNone);
   file.ReadLine();  // the header line, whatever it holds
   int next_slot = 1;
   file.ForEachLine(

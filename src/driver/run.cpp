@@ -117,8 +117,37 @@ void CheckInputFiles(Console& console, const ConfigBlock& config, std::string_vi
   throw IoError(log_error, ResolvedPath(log_name) + " and " + ResolvedPath(config.AreasFileName.view()));
 }
 
-// The log's processor, from the log's first bytes (or as VARNEX_LOG_FORMAT forces it). A log
-// that cannot be read here is taken for Sorrel's: opening it later reports why.
+// The processor the areas file's form names, for a log whose lines decide nothing: fidoconfig
+// hpt, squish.cfg Squish, the prefs CrashMail II, areas.ini SBBSecho; a list of only the
+// statements fidoconfig and squish.cfg share is read as fidoconfig, as it is with any log but
+// Squish's. An AREAS.BBS, or a file that cannot be read, names none.
+std::optional<LogFormat> FormatOfAreasFile(std::string_view name) {
+  std::optional<AreaListForm> form;
+  try {
+    form = DetectAreaListFormAlone(ReadAreaListHead(name));
+  } catch (const IoError&) {
+    return std::nullopt;
+  }
+  switch (form.value_or(AreaListForm::kFidoconfig)) {
+    case AreaListForm::kFidoconfig:
+      return LogFormat::kHpt;
+    case AreaListForm::kSquishCfg:
+      return LogFormat::kSquish;
+    case AreaListForm::kCrashMailPrefs:
+      return LogFormat::kCrashMail;
+    case AreaListForm::kAreasIni:
+      return LogFormat::kSbbsEcho;
+    case AreaListForm::kAreasBbs:
+      break;
+  }
+  return std::nullopt;
+}
+
+// The log's processor, from the log's lines (or as VARNEX_LOG_FORMAT forces it); when they
+// decide nothing (an empty log just after a rotation, blank lines, NULs), from those of its
+// newest predecessor that decide (with /R), else from the form of the areas file, so that
+// such a run still shows the processor's page and list. A log that is
+// not there or cannot be opened here is taken for Sorrel's: opening it later reports why.
 void FindLogFormat(RunState& run) {
   if (run.forced_format) {
     run.format = &FormatOf(*run.forced_format);
@@ -126,15 +155,16 @@ void FindLogFormat(RunState& run) {
   }
   run.format = &kSorrelFormat;
   if (!FileExists(run.log_name)) return;
+  std::optional<LogFormat> found;
   try {
-    const std::string head = ReadLogHead(run.log_name);
-    run.format = &FormatOf(DetectLogFormat(head));
+    found = DecideLogFileFormat(run.log_name);
     // A live log just rotated tells nothing: its predecessors do.
-    if (run.options.rotated && head.empty())
-      if (const std::optional<LogFormat> before = FormatOfNewestPredecessor(run.log_name))
-        run.format = &FormatOf(*before);
+    if (!found && run.options.rotated) found = FormatOfNewestPredecessor(run.log_name);
   } catch (const IoError&) {
+    return;
   }
+  if (!found) found = FormatOfAreasFile(Config().AreasFileName.view());
+  run.format = &FormatOf(found.value_or(LogFormat::kSorrel));
 }
 
 // The areas, from the areas file in the form the log's format takes.

@@ -16,6 +16,16 @@ std::int16_t YearOf(const CalendarDay& date, std::int64_t year) {
   return static_cast<std::int16_t>(year);
 }
 
+// Whether later is the day after earlier (the year unknown: 02/28 is followed by 02/29 or by
+// 03/01, 12/31 by 01/01).
+bool IsDayAfter(const CalendarDay& earlier, const CalendarDay& later) {
+  if (later.day == earlier.day + 1) return later.month == earlier.month;
+  if (later.day != 1) return false;
+  const bool month_end =
+      earlier.day == MonthLength(earlier.month, true) || (earlier.month == 2 && earlier.day == 28);
+  return month_end && later.month == earlier.month % 12 + 1;
+}
+
 std::string DateText(std::int16_t year, const CalendarDay& date) {
   char text[16];
   std::snprintf(text, sizeof text, "%02u/%02u/%04d", static_cast<unsigned>(date.month),
@@ -24,6 +34,14 @@ std::string DateText(std::int16_t year, const CalendarDay& date) {
 }
 
 }  // namespace
+
+std::int64_t YearsBack(const CalendarDay& before, const CalendarDay& later) {
+  const bool clock_step = IsDayAfter(later, before) &&
+                          (before.time == CalendarDay::kNoTime || later.time == CalendarDay::kNoTime ||
+                           before.time < later.time);
+  if (clock_step) return before.month == 1 && later.month == 12 ? -1 : 0;
+  return MonthDay(before) > MonthDay(later) ? 1 : 0;
+}
 
 void DateTrail::Add(const CalendarDay& date) {
   DateTrail one;
@@ -42,7 +60,7 @@ void DateTrail::Append(const DateTrail& later) {
   }
   if (!anchored_) {
     // Going back from later's first session to this trail's latest one.
-    descents_ += (MonthDay(last_) > MonthDay(later.first_) ? 1u : 0u) + later.descents_;
+    descents_ += YearsBack(last_, later.first_) + later.descents_;
     anchored_ = later.anchored_;
     anchor_year_ = later.anchor_year_;
   }
@@ -57,7 +75,7 @@ void DateTrail::Resolve(const CalendarDay& today, std::string& first, std::strin
       last_.year != 0 ? last_.year : YearOf(last_, today.year - (MonthDay(last_) > MonthDay(today) ? 1 : 0));
   const std::int16_t from = anchored_ ? anchor_year_ : last_year;
   const std::int16_t first_year =
-      first_.year != 0 ? first_.year : YearOf(first_, from - static_cast<std::int64_t>(descents_));
+      first_.year != 0 ? first_.year : YearOf(first_, from - descents_);
   first = DateText(first_year, first_);
   last = DateText(last_year, last_);
 }

@@ -10,45 +10,52 @@ int MonthDay(int month, int day) { return month * 32 + day; }
 void SessionCalendar::Add(const CalendarDay* date) {
   ++sessions_;
   const bool dated = date != nullptr;
-  if (!runs_.empty() && runs_.back().dated == dated && (!dated || runs_.back().date == *date)) {
+  if (!runs_.empty() && runs_.back().dated == dated && (!dated || runs_.back().date.SameDay(*date))) {
     ++runs_.back().sessions;
+    if (dated) runs_.back().last_time = date->time;
     return;
   }
-  runs_.push_back(Run{dated ? *date : CalendarDay{}, dated, 1});
+  runs_.push_back(Run{dated ? *date : CalendarDay{}, dated, 1, dated ? date->time : CalendarDay::kNoTime});
 }
 
 void SessionCalendar::Append(const SessionCalendar& later) {
   for (const Run& run : later.runs_) {
-    if (!runs_.empty() && runs_.back().dated == run.dated && (!run.dated || runs_.back().date == run.date))
+    if (!runs_.empty() && runs_.back().dated == run.dated && (!run.dated || runs_.back().date.SameDay(run.date))) {
       runs_.back().sessions += run.sessions;
-    else
+      runs_.back().last_time = run.last_time;
+    } else {
       runs_.push_back(run);
+    }
   }
   sessions_ += later.sessions_;
 }
 
-// Going back from the latest run: a dated run keeps its year; a yearless one is in the year of
-// the next dated run, one year earlier when its month and day lie after that run's (the latest,
-// from today's date); a leap day only in a leap year, as the summary's dates place it.
+// Going back from the latest run: a dated run keeps its year; a yearless one is placed from
+// the next dated run by YearsBack (its last session's time of day against that run's first
+// session's), the latest from today's date; a leap day only in a leap year, as the summary's
+// dates place it.
 std::vector<DayNumber> SessionCalendar::Resolve(const CalendarDay& today) const {
   std::vector<DayNumber> days(runs_.size(), -1);
   bool later = false;
   std::int64_t next_year = 0;
-  int next_month_day = 0;
+  CalendarDay next;  // the next dated run's first session
   for (std::size_t i = runs_.size(); i-- > 0;) {
     const Run& run = runs_[i];
     if (!run.dated) continue;
     const int month_day = MonthDay(run.date.month, run.date.day);
     std::int64_t year;
-    if (run.date.year != 0)
+    if (run.date.year != 0) {
       year = run.date.year;
-    else if (later)
-      year = next_year - (month_day > next_month_day ? 1 : 0);
-    else
+    } else if (later) {
+      CalendarDay last = run.date;
+      last.time = run.last_time;
+      year = next_year - YearsBack(last, next);
+    } else {
       year = today.year - (month_day > MonthDay(today.month, today.day) ? 1 : 0);
+    }
     later = true;
     next_year = year;
-    next_month_day = month_day;
+    next = run.date;
     std::int64_t shown = year;
     if (run.date.year == 0 && run.date.month == 2 && run.date.day == 29)
       while (!IsGregorianLeapYear(shown)) --shown;

@@ -22,7 +22,7 @@ constexpr std::size_t kWriteBuffer = 64 * 1024;
 // The block is followed by the padding that its lines get; it is cleared once, so that loads
 // past the file's bytes never see undefined memory.
 TextFileReader::TextFileReader(std::string_view name, LineEnds ends, Gzip gzip)
-    : name_(name), ends_(ends), block_(kBlockSize + kLinePadding) {
+    : name_(name), ends_(ends), asked_ends_(ends), block_(kBlockSize + kLinePadding) {
   fd_ = OpenRegularFile(ResolveName(name).c_str(), O_RDONLY);
   if (fd_ < 0) throw IoError(errno, name_);
   // Read up to the size found now: a writer that never stops would keep the read going.
@@ -50,6 +50,7 @@ TextFileReader::TextFileReader(ByteSource& source, std::string_view name, std::s
       source_(&source),
       block_size_(block_size < 1 ? 1 : block_size),
       ends_(ends),
+      asked_ends_(ends),
       block_(block_size_ + kLinePadding) {}
 
 TextFileReader::~TextFileReader() {
@@ -66,10 +67,21 @@ void TextFileReader::SkipToEnd() {
 
 void TextFileReader::Restart() {
   if (gzip_) gzip_->Restart();
+  ends_ = asked_ends_;
   block_offset_ = 0;
   pos_ = end_ = stop_ = 0;
   finished_ = pending_lf_ = met_end_mark_ = false;
   blocks_read_ = 0;
+}
+
+void TextFileReader::EndAtCode26(bool ends) {
+  ends_at_code_26_ = ends;
+  // The end came at a code 26 that is a character now: the bytes go on from it (where the
+  // block's offset stands; the next look reads from there).
+  if (!ends && met_end_mark_) finished_ = met_end_mark_ = false;
+  if (finished_) return;
+  const void* eof = ends && pos_ < end_ ? std::memchr(block_.data() + pos_, kEof, end_ - pos_) : nullptr;
+  stop_ = eof ? static_cast<std::size_t>(static_cast<const char*>(eof) - block_.data()) : end_;
 }
 
 // A failed read ends the run with the failure, wherever in the file it comes: it never passes
@@ -83,14 +95,49 @@ bool TextFileReader::Fill() {
   end_ = got.bytes;
   block_[end_] = 0;  // no LF behind the block's bytes (ForEachLine looks one byte past a CR)
   // Code 26 ends the file: found once per block, so that lines are searched for CR alone.
-  const void* eof = std::memchr(block_.data(), kEof, end_);
+  const void* eof = ends_at_code_26_ ? std::memchr(block_.data(), kEof, end_) : nullptr;
   stop_ = eof ? static_cast<std::size_t>(static_cast<const char*>(eof) - block_.data()) : end_;
   if (got.bytes == 0) {
     finished_ = true;
     return false;
   }
+  if (blocks_read_ == 0 && !ends_.decided()) ends_ = DecidedEnds();
   if (++blocks_read_ > 1 && hook_.call) hook_.call(hook_.context);
   return true;
+}
+
+// The file's first line end (kAsFirstEnd), or whether it holds a CR (kCrUnlessNone), from
+// the first block and, where that does not tell, from the bytes after it, read apart (the
+// block stays as it is).
+LineEnds TextFileReader::DecidedEnds() {
+  const bool first_end = ends_.decision == LineEnds::Decision::kByFirstEnd;
+  std::vector<char> more;
+  std::string_view bytes(block_.data(), end_);
+  std::uint64_t at = block_offset_;
+  bool cr_last = false;  // the bytes so far end in a CR: the next byte tells what it ends
+  for (;;) {
+    if (first_end) {
+      if (cr_last) return !bytes.empty() && bytes.front() == kLf ? LineEnds::kLf : LineEnds::kCr;
+      const std::size_t end = bytes.find_first_of("\r\n");
+      if (end != std::string_view::npos) {
+        if (bytes[end] == kLf) return LineEnds::kLf;
+        if (end + 1 < bytes.size()) return bytes[end + 1] == kLf ? LineEnds::kLf : LineEnds::kCr;
+        cr_last = true;
+      }
+    } else {
+      const void* eof = ends_at_code_26_ ? std::memchr(bytes.data(), kEof, bytes.size()) : nullptr;
+      const std::size_t text =
+          eof ? static_cast<std::size_t>(static_cast<const char*>(eof) - bytes.data()) : bytes.size();
+      if (std::memchr(bytes.data(), kCr, text) != nullptr) return LineEnds::kCr;
+      if (eof != nullptr) return LineEnds::kLf;
+    }
+    at += bytes.size();
+    more.resize(kBlockSize);
+    const ByteRead got = source_->ReadAt(at, more.data(), more.size());
+    if (got.error != 0) throw IoError(got.error, name_);
+    if (got.bytes == 0) return cr_last ? LineEnds::kCr : LineEnds::kLf;  // no line end, or none but a CR at the end
+    bytes = std::string_view(more.data(), got.bytes);
+  }
 }
 
 // Past the CR that ends a line: an LF right after it is skipped, also when it begins the next
@@ -123,6 +170,8 @@ bool TextFileReader::AtEndSlow() {
 std::string_view TextFileReader::ReadLineSlow() {
   SkipPendingLf();
   std::size_t length = 0;
+  std::uint64_t whole = 0;  // the line's length before it is cut
+  bool last_cr = false;     // its last byte so far is a CR
   for (;;) {
     if (pos_ == end_ && !Fill()) break;  // the end of the file ends the line
     if (pos_ == stop_) break;            // so does a code 26
@@ -133,10 +182,18 @@ std::string_view TextFileReader::ReadLineSlow() {
     const std::size_t take = std::min(piece, kMaxLine - length);
     std::memcpy(carry_.data() + length, first, take);
     length += take;
+    whole += piece;
+    if (piece > 0) last_cr = first[piece - 1] == kCr;
     pos_ += piece;
     if (found) {
-      if (*found == kCr) ConsumeCr(pos_);
-      else ++pos_;  // an LF, with LineEnds::kAny
+      if (*found == kCr) {
+        ConsumeCr(pos_);
+      } else {
+        ++pos_;  // an LF, with LineEnds::kAny or kLf
+        // With LF line ends, the CR of a CR LF is no character of the line (when it is one of
+        // the first 255 that the line keeps).
+        if (ends_ == LineEnds::kLf && last_cr && whole <= kMaxLine) --length;
+      }
       break;
     }
   }

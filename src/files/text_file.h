@@ -2,11 +2,13 @@
 // DOS-style text files. Reading: a line ends at CR (13); an LF (10) directly after a CR is
 // skipped; an LF alone does not end a line; code 26 ends the file; a line longer than 255
 // characters is cut to its first 255 and the rest of it is skipped. A reader may be told at
-// construction to end lines at LF, CR LF or CR instead (the files of programs written for
-// Unix), everything else the same (the two rules are LineEnds::kCr and LineEnds::kAny of
-// text/line_ends.h, whose searches find the lines' ends); and, opening a file by name, to
-// read the text that a gzip file holds instead of its bytes. Writing: every line ends with
-// CR LF. Failures raise IoError with errno and the file's name.
+// construction to end lines otherwise (the files of programs written for Unix: at LF, CR LF
+// or CR; at LF or CR LF; or as the file's own bytes decide), everything else the same (the
+// rules of text/line_ends.h, whose searches find the lines' ends); to take a code 26 for a
+// character like any other (the logs of programs written for Unix, which hold text that
+// others wrote); and, opening a file by name, to read the text that a gzip file holds instead
+// of its bytes. Writing: every line ends with CR LF. Failures raise IoError with errno and the
+// file's name.
 
 #include <algorithm>
 #include <array>
@@ -77,8 +79,8 @@ class TextFileReader {
     return ReadLineSlow();
   }
 
-  // True at the end of the file or before a code 26: what the loops that read "until the end
-  // of the file" test after each line.
+  // True at the end of the file or before a code 26 (that ends it): what the loops that read
+  // "until the end of the file" test after each line.
   bool AtEnd() {
     if (!pending_lf_ && pos_ < stop_) return false;
     return AtEndSlow();
@@ -107,6 +109,10 @@ class TextFileReader {
       while (!AtEnd()) {
         if (!LinesInBlock<LineEnds::kCr>(f)) f(ReadLine());
       }
+    } else if (ends_ == LineEnds::kLf) {
+      while (!AtEnd()) {
+        if (!LinesInBlock<LineEnds::kLf>(f)) f(ReadLine());
+      }
     } else {
       while (!AtEnd()) {
         if (!LinesInBlock<LineEnds::kAny>(f)) f(ReadLine());
@@ -121,7 +127,9 @@ class TextFileReader {
   const std::string& name() const { return name_; }
   // Whether the lines are those that a gzip file holds (Gzip::kDecompress found one).
   bool decompressing() const { return gzip_ != nullptr; }
-  // Where its lines end: what a reader that takes over a part of the same bytes is given.
+  // Where its lines end: what a reader that takes over a part of the same bytes is given. A
+  // rule the file's bytes decide (kAsFirstEnd, kCrUnlessNone) is given as decided once the
+  // reader has read its first bytes (after the first AtEnd or ReadLine).
   LineEnds line_ends() const { return ends_; }
 
   // For readers that take over from this one (the log scan on several threads): the source, and
@@ -132,13 +140,20 @@ class TextFileReader {
   void SkipToEnd();
   // At the end: whether a code 26 ended the bytes (rather than their end).
   bool MetEndMark() const { return met_end_mark_; }
-  // Back to the source's first byte, as a new reader would stand (the block is kept for reuse);
-  // a gzip file's decompression begins again.
+  // Whether a code 26 ends the bytes (the DOS text files', and so every reader's unless told)
+  // or is a character of its line like any other. It holds from where the reader stands on,
+  // also for the block read already (a reader that stopped at a code 26 goes on from it), and
+  // across Restart.
+  void EndAtCode26(bool ends);
+  bool ends_at_code_26() const { return ends_at_code_26_; }
+  // Back to the source's first byte, as a new reader would stand (the block is kept for reuse;
+  // a rule of line ends to be decided from the bytes is decided again); a gzip file's
+  // decompression begins again.
   void Restart();
   // The same, the lines read from there on ending as `ends` says (a log's rule of line ends is
   // known once its first lines were looked at).
   void Restart(LineEnds ends) {
-    ends_ = ends;
+    asked_ends_ = ends;
     Restart();
   }
 
@@ -162,7 +177,7 @@ class TextFileReader {
         if (chunk >= stop) {
           if (at < stop) return false;
           // A CR last in the block: an LF that begins the next one still belongs to it.
-          if (at == end_ && base[at - 1] == kCr) pending_lf_ = true;
+          if (kEnds.cr_alone_ends && at == end_ && base[at - 1] == kCr) pending_lf_ = true;
           return true;
         }
         ends = EndsInChunk<kEnds>(chunk);
@@ -172,11 +187,14 @@ class TextFileReader {
       // With LF line ends too, the LF of a CR LF whose CR ended the previous 64 is in the
       // mask: it lies before where the next line begins, and ends no line of its own.
       if (kEnds.lf_alone_ends && end < at) continue;
-      const std::string_view line(base + at, std::min(end - at, kMaxLine));
+      // By kLf a CR right before the LF is the CR LF's (a CR that ended the block before ended
+      // no line: its line went through ReadLine).
+      const std::size_t length = end - at - (!kEnds.cr_alone_ends && end > at && base[end - 1] == kCr ? 1 : 0);
+      const std::string_view line(base + at, std::min(length, kMaxLine));
       // The byte after the line end is in the block, or is the code 26 at stop_, or the zero
       // that Fill puts behind the block's bytes: an LF only when it is one of the file's.
       at = end + 1;
-      if (!kEnds.lf_alone_ends || base[end] == kCr) at += base[at] == kLf;
+      if (!kEnds.lf_alone_ends || (kEnds.cr_alone_ends && base[end] == kCr)) at += base[at] == kLf;
       pos_ = at;
       f(line);
     }
@@ -195,6 +213,7 @@ class TextFileReader {
   std::string_view ReadLineSlow();
   bool AtEndSlow();
   bool Fill();  // reads the next block; false at the end of the file
+  LineEnds DecidedEnds();  // the rule kAsFirstEnd or kCrUnlessNone gives, from the first block on
   void ConsumeCr(std::size_t cr);
   void SkipPendingLf();
 
@@ -207,10 +226,12 @@ class TextFileReader {
   ByteSource* source_ = &file_bytes_;
   std::size_t block_size_ = kBlockSize;
   LineEnds ends_ = LineEnds::kCr;
+  LineEnds asked_ends_ = LineEnds::kCr;  // as told: a rule to decide from the bytes, or ends_
   std::vector<char> block_;
   std::uint64_t block_offset_ = 0;  // where the block's first byte stands in the source
   std::size_t pos_ = 0, end_ = 0;
-  std::size_t stop_ = 0;     // the block's first code 26, or its end
+  std::size_t stop_ = 0;     // the block's first code 26 (when it ends the bytes), or its end
+  bool ends_at_code_26_ = true;
   bool finished_ = false;    // end of file or code 26 reached
   bool pending_lf_ = false;  // a CR ended the block; an LF starting the next one is skipped
   bool met_end_mark_ = false;  // the end came at a code 26

@@ -1,9 +1,9 @@
 #pragma once
 // What a processor's log gives, and the interface of the readers of each processor's lines.
 //
-// A reader sees the log's lines one by one (each ends at LF, CR LF or CR, at most 255
-// characters, code 26 ends the log) and hands its figures to a ProcessorOutput. A figure line
-// counts wherever it stands; sessions are counted from their markers alone. The same reader
+// A reader sees the log's lines one by one (ending as the format's rule says, at most 255
+// characters; a code 26 ends only Sorrel's log) and hands its figures to a ProcessorOutput. A
+// figure line counts wherever it stands; sessions are counted from their markers alone. The same reader
 // runs over the whole log in order and over parts of it on several threads: a part is scanned
 // from its first line that Synchronizes (the lines before it are read again, in order, with the
 // state the part before left), so a reader whose lines depend on earlier lines says which lines
@@ -38,9 +38,11 @@ class ProcessorOutput {
   AreaCounts* area_counts = nullptr;
   // Whether the sessions' dates are kept in order (the calendar of the run's history).
   bool keeps_calendar = false;
-  // A session marker: sessions grows by one and the date (when the line gave one) joins the trail.
+  // A session marker: sessions grows by one and the date (when the line gave one, of a year
+  // that may date a session) joins the trail.
   void Session(const CalendarDay* date) {
     totals.sessions = WrapAdd(totals.sessions, 1);
+    if (date != nullptr && !MayDateASession(*date)) date = nullptr;
     if (date != nullptr) totals.dates.Add(*date);
     if (keeps_calendar) [[unlikely]] totals.calendar.Add(date);
     SessionMarked();
@@ -135,7 +137,14 @@ struct ProcessorFormat {
   // after "into" and "from" (FiguresSource::message_base).
   std::string_view message_base;
   std::string_view setting;      // as VARNEX_LOG_FORMAT names it (SettingName)
-  LineEnds line_ends;            // the log's line ends
+  // The log's line ends: a rule that each file decides from its bytes (the others' logs: as
+  // its first line end, so that a CR in a logged text begins no line where LFs end them;
+  // Sorrel's: CR, or LF in a copy without a CR).
+  LineEnds line_ends;
+  // Whether a code 26 ends the log (Sorrel's, a DOS program's) or is a character like any
+  // other (the logs of the others, which hold subjects, names and origin lines that others
+  // wrote: such a byte there must not hide the figures after it).
+  bool ends_at_code_26;
   AreaMatching area_matching;    // how the log's tags find the areas
   DateResolution dates;          // how its session dates become the report's
   bool reads_processor_lists;    // the areas file may be the processor's own list (else AREAS.BBS)

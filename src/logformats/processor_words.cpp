@@ -1,5 +1,7 @@
 #include "logformats/processor_words.h"
 
+#include <algorithm>
+
 #include "text/dates.h"
 #include "text/letter_case.h"
 #include "text/text.h"
@@ -118,6 +120,28 @@ std::optional<CalendarDay> DateFromMonth(std::string_view text, std::size_t at) 
   return Checked(0, month, day.value);
 }
 
+// The first time of day in text, H:MM or HH:MM with :SS or not, as seconds after midnight;
+// CalendarDay::kNoTime when it holds none.
+std::int32_t TimeOfDayIn(std::string_view text) {
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (!IsDigit(text[at]) || (at > 0 && IsDigit(text[at - 1]))) continue;
+    const Number hours = DigitsAt(text, at, 1, 2);
+    std::size_t p = at + hours.length;
+    if (hours.length == 0 || !Before(text, p, ':')) continue;
+    const Number minutes = DigitsAt(text, p + 1, 2, 2);
+    if (minutes.length == 0) continue;
+    p += 3;
+    Number seconds;
+    if (Before(text, p, ':')) seconds = DigitsAt(text, p + 1, 2, 2);
+    if (hours.value > 23 || minutes.value > 59 || seconds.value > 60) {
+      at = p + (seconds.length != 0 ? 2 : 0);  // no part of it begins a time of day
+      continue;
+    }
+    return (hours.value * 60 + minutes.value) * 60 + std::min(seconds.value, 59);
+  }
+  return CalendarDay::kNoTime;
+}
+
 }  // namespace
 
 int MonthNumber(std::string_view three) {
@@ -150,7 +174,9 @@ std::optional<CalendarDay> FindUsualDate(std::string_view stamp) {
     } else if (c >= 'A' && c <= 'S') {
       date = DateFromMonth(stamp, at);
     }
-    if (date) return date;
+    if (!date) continue;
+    date->time = TimeOfDayIn(stamp);
+    return date;
   }
   return std::nullopt;
 }

@@ -29,7 +29,8 @@ inline std::optional<std::int32_t> ReadCount(std::string_view word, ProcessorOut
 
 // The date in a configurable time stamp, where it holds one of the usual forms: yyyy-mm-dd,
 // mm/dd/yy or mm/dd/yyyy (month first), DD Mon YY or DD Mon YYYY, Mon DD or Mon DD YYYY (no
-// year: year 0). None when the stamp holds none of them, or an impossible date.
+// year: year 0), with the time of day that the stamp holds (H:MM or HH:MM, with :SS or not)
+// as its time. None when the stamp holds none of them, or an impossible date.
 std::optional<CalendarDay> FindUsualDate(std::string_view stamp);
 
 }  // namespace varnex::processor_words

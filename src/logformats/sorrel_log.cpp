@@ -1,5 +1,5 @@
 // Sorrel's log: sessions from a START TIME line to a STOP TIME line (or the log's end), CR line
-// ends, and figure lines that count only inside a session. The reader's state is whether a
+// ends (LF in a copy without a CR), and figure lines that count only inside a session. The reader's state is whether a
 // session is open; a START TIME or STOP TIME line leaves it the same whatever it was, so the
 // log is split into chunks at those lines. Its lines are read in a loop of its own, every test
 // inlined, and tags find the areas by the table's slots.
@@ -228,7 +228,8 @@ const ProcessorFormat kSorrelFormat{.format = LogFormat::kSorrel,
                                     .name = "Sorrel",
                                     .message_base = "Kestrel!",
                                     .setting = "sorrel",
-                                    .line_ends = LineEnds::kCr,
+                                    .line_ends = LineEnds::kCrUnlessNone,
+                                    .ends_at_code_26 = true,
                                     .area_matching = AreaMatching::kSlotTags,
                                     .dates = DateResolution::kAsLogged,
                                     .reads_processor_lists = false,

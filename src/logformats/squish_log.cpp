@@ -22,6 +22,7 @@
 // phase set it whatever it was, so they are the lines a part of the log is scanned from. Area
 // lines before the log's first such line (a log cut by rotation in a run) are no toss's.
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -78,14 +79,23 @@ PhaseLine PhaseLineOf(std::string_view text) {
   return is ? PhaseLine::kEndsToss : PhaseLine::kNotOne;
 }
 
-// The day and month of the stamp, without a year; none when they are no date.
+// The day and month of the stamp, without a year, and its time of day where it reads as one;
+// none when they are no date.
 std::optional<CalendarDay> StampDate(std::string_view line) {
   if (!IsDigit(line[2]) || !IsDigit(line[3]) || line[4] != ' ') return std::nullopt;
   const int day = (line[2] - '0') * 10 + (line[3] - '0');
   const int month = MonthNumber(line.substr(5, 3));
   // The year unknown: 29 February too.
   if (month == 0 || day < 1 || day > MonthLength(month, true)) return std::nullopt;
-  return CalendarDay{0, static_cast<std::uint8_t>(month), static_cast<std::uint8_t>(day)};
+  CalendarDay date{0, static_cast<std::uint8_t>(month), static_cast<std::uint8_t>(day)};
+  // "HH:MM:SS" from column 9
+  const auto two = [&line](std::size_t at) {
+    return IsDigit(line[at]) && IsDigit(line[at + 1]) ? (line[at] - '0') * 10 + (line[at + 1] - '0') : 99;
+  };
+  const int hours = two(9), minutes = two(12), seconds = two(15);
+  if (line[11] == ':' && line[14] == ':' && hours < 24 && minutes < 60 && seconds < 61)
+    date.time = (hours * 60 + minutes) * 60 + std::min(seconds, 59);
+  return date;
 }
 
 // The count's word from at: up to a blank, ")" or ",".
@@ -208,7 +218,8 @@ const ProcessorFormat kSquishFormat{.format = LogFormat::kSquish,
                                     .name = "Squish",
                                     .message_base = "the message base",
                                     .setting = "squish",
-                                    .line_ends = LineEnds::kAny,
+                                    .line_ends = LineEnds::kAsFirstEnd,
+                                    .ends_at_code_26 = false,
                                     .area_matching = AreaMatching::kListTags,
                                     .dates = DateResolution::kCalendar,
                                     .reads_processor_lists = true,

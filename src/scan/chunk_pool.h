@@ -89,8 +89,9 @@ std::optional<std::uint64_t> LineStartAfter(ByteSource& source, const std::strin
     if (const LineEnd line_end = ends.Next(std::string_view(buffer.data(), got.bytes)); line_end.found()) {
       if (at + line_end.at >= limit) return std::nullopt;
       std::uint64_t next = at + line_end.next();
-      // A CR last of what was read: an LF right after it belongs to it.
-      if (line_end.next() == got.bytes && buffer[line_end.at] == LineEnds::kCrCode && next < end) {
+      // A CR alone last of what was read: an LF right after it belongs to it.
+      if (line_end.next() == got.bytes && line_end.length == 1 && buffer[line_end.at] == LineEnds::kCrCode &&
+          next < end) {
         char after = 0;
         const ByteRead one = source.ReadAt(next, &after, 1);
         if (one.error != 0) throw IoError(one.error, name);
@@ -117,11 +118,13 @@ template <typename Summary, typename Scan>
 class ChunkScan {
  public:
   template <typename MakeSummary>
-  ChunkScan(const ScanPlan& plan, TextFileReader& log, std::uint64_t begin, std::uint64_t end, bool any_end,
+  // ends is the log's rule of line ends, as decided.
+  ChunkScan(const ScanPlan& plan, TextFileReader& log, std::uint64_t begin, std::uint64_t end, LineEnds ends,
             MakeSummary&& make_summary, Scan scan)
       : plan_(plan),
         scan_(std::move(scan)),
-        ends_(any_end ? LineEnds::kAny : LineEnds::kCr),
+        ends_(ends),
+        ends_at_code_26_(log.ends_at_code_26()),
         source_(log.source()),
         name_(log.name()),
         begin_(begin),
@@ -184,7 +187,7 @@ class ChunkScan {
     work_.notify_one();  // one slot is free: for one thread
   }
 
-  // Chunk i's bytes, from its first line start to the next chunk's. A chunk without a CR
+  // Chunk i's bytes, from its first line start to the next chunk's. A chunk without a line end
   // from its nominal first byte to the next chunk's holds no line start, and no bytes: the
   // line that runs over it belongs to an earlier chunk. (So a line of many chunks' length is
   // searched through once, not once for every chunk it covers.)
@@ -212,6 +215,7 @@ class ChunkScan {
   void Work() {
     ByteRange range(source_);
     TextFileReader reader(range, name_, plan_.block_size, ends_);
+    reader.EndAtCode26(ends_at_code_26_);  // as the log's reader takes it
     for (;;) {
       std::uint64_t i;
       {
@@ -246,6 +250,7 @@ class ChunkScan {
   const ScanPlan plan_;
   Scan scan_;
   const LineEnds ends_;
+  const bool ends_at_code_26_;
   ByteSource& source_;
   const std::string name_;
   const std::uint64_t begin_, end_, chunk_bytes_, chunks_;

@@ -40,6 +40,7 @@ class FirstSessionOutput final : public ProcessorOutput {
 std::optional<CalendarDay> FirstSessionDate(const std::string& path, const ProcessorFormat& format) {
   try {
     const std::unique_ptr<TextFileReader> log = OpenLogFile(path, format.line_ends);
+    log->EndAtCode26(format.ends_at_code_26);
     const std::unique_ptr<ProcessorLines> reader = format.make_reader(ProcessorSettings{});
     FirstSessionOutput out;
     std::uint64_t read = 0;

@@ -223,8 +223,10 @@ constexpr std::size_t kFilesAtOnce = 4;
 // Thrown in a reading thread when the run is being given up.
 struct GivenUp {};
 
+// Each file's code 26 is taken as the format takes it (ends_at_code_26), as the first reading
+// took it.
 void ReadFilesApart(const std::vector<HistoryFile>& files, const std::vector<FileStart>& starts,
-                    std::vector<std::unique_ptr<HistoryOutput>>& outs, ScanSink& sink) {
+                    bool ends_at_code_26, std::vector<std::unique_ptr<HistoryOutput>>& outs, ScanSink& sink) {
   std::atomic<std::size_t> next = 0;
   std::atomic<bool> stop = false;
   std::mutex mutex;
@@ -233,6 +235,7 @@ void ReadFilesApart(const std::vector<HistoryFile>& files, const std::vector<Fil
   std::vector<std::exception_ptr> failures(starts.size());
   if (starts.size() == 1) {  // one file: read on the calling thread, which looks for a Ctrl-Break itself
     const std::unique_ptr<TextFileReader> log = files[0].open();
+    log->EndAtCode26(ends_at_code_26);
     const std::unique_ptr<ProcessorLines> reader = starts[0].reader->Clone();
     if (!log->AtEnd()) reader->ReadAll(*log, *outs[0], [&sink] { sink.BetweenBlocks(); });
     outs[0]->Finish();
@@ -242,6 +245,7 @@ void ReadFilesApart(const std::vector<HistoryFile>& files, const std::vector<Fil
     for (std::size_t i; (i = next.fetch_add(1)) < starts.size();) {
       try {
         const std::unique_ptr<TextFileReader> log = files[i].open();
+        log->EndAtCode26(ends_at_code_26);
         const std::unique_ptr<ProcessorLines> reader = starts[i].reader->Clone();
         if (!log->AtEnd())
           reader->ReadAll(*log, *outs[i], [&stop] {
@@ -322,7 +326,7 @@ void ScanHistory(const ProcessorFormat& format, const ProcessorSettings& setting
   for (std::size_t i = 0; i < starts.size(); ++i)
     outs.push_back(std::make_unique<HistoryOutput>(calendar, run_days, format.markers_close_runs, request, match,
                                                    starts[i].sessions));
-  ReadFilesApart(files, starts, outs, sink);
+  ReadFilesApart(files, starts, format.ends_at_code_26, outs, sink);
   HistoryOutput& out = *outs.front();
   for (std::size_t i = 1; i < outs.size(); ++i) out.Append(*outs[i]);
 

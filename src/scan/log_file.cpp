@@ -1,5 +1,7 @@
 #include "scan/log_file.h"
 
+#include <vector>
+
 #include "files/io_error.h"
 
 namespace varnex {
@@ -21,6 +23,23 @@ std::string ReadLogHead(std::string_view name) {
   }
   head.resize(got);
   return head;
+}
+
+std::optional<LogFormat> DecideLogFileFormat(std::string_view name) {
+  TextFileReader reader(name, LineEnds::kCr, Gzip::kDecompress);
+  ByteSource& source = reader.source();
+  LogFormatDetector detector;
+  // Pieces of the first decision point's size: a log that decides there is read no further.
+  std::vector<char> piece(kDetectionBytes);
+  std::uint64_t at = 0;
+  while (!detector.done()) {
+    const ByteRead read = source.ReadAt(at, piece.data(), piece.size());
+    if (read.error != 0 || read.bytes == 0) break;  // a failure: the scan reports it
+    detector.Feed(std::string_view(piece.data(), read.bytes));
+    at += read.bytes;
+  }
+  detector.Finish();
+  return detector.decided();
 }
 
 }  // namespace varnex

@@ -3,6 +3,7 @@
 // first two bytes, whatever its name).
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,5 +17,10 @@ std::unique_ptr<TextFileReader> OpenLogFile(std::string_view name, LineEnds ends
 
 // The first kDetectionBytes of the log's text (fewer when it is shorter); IoError on failure.
 std::string ReadLogHead(std::string_view name);
+
+// The format the log's lines decide (LogFormatDetector over its text, read only as far as it
+// takes); none when they decide nothing. IoError when the log cannot be opened; a read failure
+// ends what is read, for the scan to report.
+std::optional<LogFormat> DecideLogFileFormat(std::string_view name);
 
 }  // namespace varnex

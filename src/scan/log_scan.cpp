@@ -189,17 +189,17 @@ bool ScanInChunks(const ScanPlan& plan, TextFileReader& log, const AreaMatch& ma
                                                                     const auto& give_up) {
     ScanChunk(reader, summary, from, prototype, lead_states, keep_calendar, give_up);
   };
-  const bool any_end = log.line_ends() == LineEnds::kAny;
   // As many summaries waiting as their area counts leave room for.
   ScanPlan chunked = plan;
   const std::size_t each = match.PartBytes() * (1 + lead_states.size());
   chunked.summaries = std::max<std::size_t>(1, kMaxSummaryAreaBytes / each);
-  ChunkScan<ChunkSummary, decltype(scan_chunk)> scan(chunked, log, begin, *size, any_end,
+  ChunkScan<ChunkSummary, decltype(scan_chunk)> scan(chunked, log, begin, *size, log.line_ends(),
                                                      [&] { return ChunkSummary(match, lead_states.size()); }, scan_chunk);
   if (!scan.started()) return fold.Read(log);
   bool ended = false;
   ByteRange range(log.source());
   TextFileReader part(range, log.name(), plan.block_size, log.line_ends());
+  part.EndAtCode26(log.ends_at_code_26());
   const auto between_blocks = [&fold] { fold.sink.BetweenBlocks(); };
   for (std::uint64_t i = 0; i < scan.chunks(); ++i) {
     const ChunkSummary& c = scan.SummaryOf(i, between_blocks);
@@ -250,6 +250,9 @@ LogScan::~LogScan() = default;
 bool LogScan::Read(const ScanPlan& plan, TextFileReader& log) {
   State& s = *state_;
   if (s.ended) return false;
+  // A code 26 ends the log only where the format says so (Sorrel's); in the others' it is
+  // text, perhaps of a subject someone wrote, and the figures after it count.
+  log.EndAtCode26(s.format.ends_at_code_26);
   const bool empty = log.AtEnd();  // reads the first block: a failure comes before ScanStarts
   if (!s.started) {
     s.fold.sink.ScanStarts();

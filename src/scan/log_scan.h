@@ -57,7 +57,8 @@ void ScanLogWith(const ScanPlan& plan, const ProcessorFormat& format, const Proc
                  TextFileReader& log, RunTotals& totals, AreaTable& areas, ScanSink& sink);
 
 // One log read from several files, oldest first, as if they were joined end to end: the
-// reader's state carries from file to file, and a code 26 that ends the log ends them all.
+// reader's state carries from file to file, and a code 26 that ends the log (Sorrel's) ends
+// them all.
 // The figures add to start; the sink hears that the scan starts once, before the first file's
 // first line.
 class LogScan {

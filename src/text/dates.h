@@ -20,12 +20,18 @@ namespace varnex {
 using DayNumber = std::int32_t;
 
 // A day of the calendar as a log's time stamp or the clock gives it: year 0 when it carries
-// none (a stamp of day and month only).
+// none (a stamp of day and month only); with the time of day the stamp gives, which places a
+// session of no year across a clock set back (figures/session_dates.h).
 struct CalendarDay {
+  static constexpr std::int32_t kNoTime = -1;
   std::int16_t year = 0;   // four digits, or 0
   std::uint8_t month = 0;  // 1..12
   std::uint8_t day = 0;    // 1..31
+  std::int32_t time = kNoTime;  // seconds after midnight; kNoTime where the stamp gives none
   bool operator==(const CalendarDay&) const = default;
+  bool SameDay(const CalendarDay& other) const {
+    return year == other.year && month == other.month && day == other.day;
+  }
 };
 
 // The Gregorian rule, years taken as they are: divisible by 4, and not by 100 unless by 400.

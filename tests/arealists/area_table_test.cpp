@@ -99,7 +99,9 @@ TEST(ReadAreasFile, WholeFiles) {
       {"last line without line end", "Header\r\nC:\\A ONE\r\nC:\\B TWO", {"ONE", "TWO"}},
       {"CR alone ends a line", "Header\rC:\\A ONE\rC:\\B TWO\r", {"ONE", "TWO"}},
       // A line feed alone ends no line: all of this is the header.
-      {"LF alone ends no line", "Header\nC:\\A ONE\nC:\\B TWO\n", {}},
+      {"LF alone ends no line in a file with a CR", "Header\nC:\\A ONE\nC:\\B TWO\r\n", {}},
+      // A copy made with LF line ends, no CR in it: its lines end at LF.
+      {"LF line ends only", "Header\nC:\\A ONE\nC:\\B TWO\n", {"ONE", "TWO"}},
       {"code 26 ends the file", "Header\r\nC:\\A ONE\r\n\x1a" "C:\\B TWO\r\n", {"ONE"}},
       {"file order, comments between",
        DosLines({"Areas", "; echo", "C:\\A ONE", "", "  ; pass", "P TWO", "C:\\C THREE"}),

@@ -84,6 +84,28 @@ TEST(EndToEnd, BatchRunWritesTheDisplayFileAndCountsTheRun) {
   EXPECT_EQ(board.RunCount(), 3);
 }
 
+// A Sorrel board's log and AREAS.BBS copied with LF line ends (no CR in either file) give the
+// bulletin the board's own files give: a file without a CR ends its lines at LF.
+TEST(EndToEnd, ASorrelBoardCopiedWithLfLineEnds) {
+  const auto lf = [](std::string text) {
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    return text;
+  };
+  Board board, copied;
+  board.Write("AREAS.BBS", kAreas);
+  board.Write("SR.LOG", kLog);
+  copied.Write("AREAS.BBS", lf(kAreas));
+  copied.Write("SR.LOG", lf(kLog));
+  const RunResult run = copied.Run({"/B"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(copied.Read("VARNEX.BBS"), DosLines(ExpectedDisplayFile()));
+  EXPECT_NE(run.out.find("    21 - messages processed by Sorrel!"), std::string::npos) << run.out;
+  EXPECT_EQ(board.Run({"/B"}).out, run.out);
+  // One CR anywhere in the log (here a last line's) and it ends its lines at CR only: one line.
+  copied.Write("SR.LOG", lf(kLog) + "end\r");
+  EXPECT_NE(copied.Run({"/B"}).out.find("     0 - messages processed by Sorrel!"), std::string::npos);
+}
+
 // In a Sorrel log only a CR ends a line: an LF alone inside a CR-ended line is a character of
 // it. The START TIME line of the second session holds a whole session of LF-ended lines, and
 // lines after it hold what would be a toss, a STOP TIME and a START TIME each after an LF;

@@ -148,6 +148,76 @@ TEST(ProcessorLogs, TheEnvironmentForcesAFormatOrStopsWithAUsageError) {
   EXPECT_NE(run.out.find("     0 - number of Squish! sessions recorded in this log."), std::string::npos) << run.out;
 }
 
+// A log whose lines decide nothing (an empty log just after a rotation, blank lines, NULs):
+// the areas file's form names the processor, so that the run shows that processor's page and
+// list rather than a Sorrel page of zeros; an AREAS.BBS, or a file of no form, leaves it
+// Sorrel's.
+TEST(ProcessorLogs, ALogThatDecidesNothingTakesTheAreasFilesForm) {
+  struct List {
+    const char* what;
+    std::string text;
+    std::string processor;
+    int areas;
+  } const lists[] = {
+      {"fidoconfig", kFidoconfig, "hpt", 3},
+      {"squish.cfg", DosLines({"; Squish", "NetArea NETMAIL /m/net", "EchoArea FIDO.CHAT /m/chat -$ -$m500 -p1:2/3"}),
+       "Squish", 2},
+      // Only the statements both forms share: read as fidoconfig, as with any log but Squish's.
+      {"fidoconfig or squish.cfg", UnixLines({"NetArea NETMAIL /m/net", "EchoArea FIDO.CHAT /m/chat"}), "hpt", 2},
+      {"areas.ini", UnixLines({"[FIDO.CHAT]", "sub = FIDO_CHAT", "links = 1:2/3"}), "SBBSecho", 1},
+      {"CrashMail prefs",
+       UnixLines({"NETMAIL \"NETMAIL\" 99:99/1 MSG \"areas/netmail\"",
+                  "AREA \"TESTAREA\" 99:99/1.0 MSG \"areas/testarea\""}),
+       "CrashMail", 2},
+      {"AREAS.BBS", DosLines({"MY BOARD", "C:\\MSGS\\FIDO FIDO.TEST 1:2/3"}), "Sorrel", 1},
+      {"an empty areas file", "", "Sorrel", 0},
+  };
+  const std::string logs[] = {"", "\n\n\r\n", "   \t\r\n \n", std::string(5000, '\0'), std::string("\0\0\r\n\0\n", 6)};
+  Board board;
+  for (const List& list : lists) {
+    board.Write("AREAS.BBS", list.text);
+    for (const std::string& log : logs) {
+      SCOPED_TRACE(std::string(list.what) + ", a log of " + std::to_string(log.size()) + " bytes");
+      board.Write("SR.LOG", log);
+      const RunResult run = board.Run({"/B"});
+      ASSERT_EQ(run.exit_code, 0) << run.err;
+      // (The texts that name the processor are fitted to its name's length.)
+      EXPECT_NE(run.out.find(list.processor + " Log Analyzer"), std::string::npos) << run.out;
+      EXPECT_NE(run.out.find("Scanning " + list.processor + "! log"), std::string::npos) << run.out;
+      EXPECT_NE(run.out.find("     0 - number of " + list.processor + "! sessions"), std::string::npos) << run.out;
+      // (The processors' summary names the list's form where Sorrel's names AREAS.BBS.)
+      const std::string areas_line = "     " + std::to_string(list.areas) +
+                                     (list.processor == "Sorrel" ? " - number of Areas defined in the AREAS.BBS file."
+                                                                 : " - number of areas defined in ");
+      EXPECT_NE(run.out.find(areas_line), std::string::npos) << run.out;
+    }
+  }
+}
+
+// Squish's log shared with the mailer and the BBS: Squish's first line stands after 100 KiB
+// of theirs, past the first bytes the detection weighs, and the log is still Squish's.
+TEST(ProcessorLogs, ASharedSquishLogWhoseFirstSquishLineComesLate) {
+  std::string log;
+  for (int i = 0; log.size() < 100 * 1024; ++i) {
+    log += "+ 22 Dec 05:" + std::to_string(10 + i % 50) + ":00 [1234] call to 1:2/3@fidonet\r\n";
+    log += "  22 Dec 05:" + std::to_string(10 + i % 50) + ":01 MAX  Caller: John Doe on line 1\r\n";
+  }
+  log += DosLines({"+ 22 Dec 06:00:00 SQSH Begin, Squish v1.11 (mem=312K - main=1A2B:0000)",
+                   "# 22 Dec 06:00:01 SQSH Tossing msgs from /srv/fido/in",
+                   "+ 22 Dec 06:00:01 [1234] done (to 1:2/3@fidonet, OK, S/R: 0/1 (0/1234 bytes))",
+                   ": 22 Dec 06:00:02 SQSH    FIDO.CHAT      (Toss=0003  Sent=0000  Dupe=0001)",
+                   "+ 22 Dec 06:00:03 SQSH End.  Toss=3 (3/s), sent=0 (0/s), mem=300K"});
+  Board board;
+  board.Write("AREAS.BBS", DosLines({"NetArea NETMAIL /m/net", "EchoArea FIDO.CHAT /m/chat -$ 1:2/3"}));
+  board.Write("SR.LOG", log);
+  const RunResult run = board.Run({"/B"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_NE(run.out.find("Scanning Squish! log file"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("     3 - messages processed by Squish!"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("     1 - duplicate messages nuked by Squish!"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("     1 - number of Squish! sessions recorded in this log."), std::string::npos) << run.out;
+}
+
 std::string Gzip(const Board& board, const std::string& text) {
   board.Write("plain.tmp", text);
   const std::string command = "gzip -c -n '" + board.path("plain.tmp") + "' > '" + board.path("packed.tmp") + "'";

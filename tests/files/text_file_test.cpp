@@ -304,6 +304,70 @@ TEST(TextFileReader, OffsetsEndMarkAndRestart) {
   EXPECT_EQ(ReadAllLines(reader), (std::vector<std::string>{"a\nb", "c"}));
 }
 
+// Told so, the reader takes a code 26 for a character of its line (the logs of programs
+// written for Unix, where one may stand in a subject): every line is read, by ReadLine and by
+// ForEachLine, at every block size; told so after the first block was read, from where it
+// stands; and the setting holds across Restart.
+TEST(TextFileReader, CodeTwentySixAsACharacter) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> lines;
+  };
+  const std::string x255(255, 'x');
+  const Case cases[] = {
+      {"mid-line", "ab\x1A" "cd\r\nef\r\n", {"ab\x1A" "cd", "ef"}},
+      {"first", "\x1A" "abc\n", {"\x1A" "abc"}},
+      {"a line of its own", "a\r\n\x1A\r\nb", {"a", "\x1A", "b"}},
+      {"last", "a\n\x1A", {"a", "\x1A"}},
+      {"several", "\x1A\x1A\n\x1A", {"\x1A\x1A", "\x1A"}},
+      {"in the skipped rest", std::string(300, 'x') + "\x1A" "more\r\nnext\r\n", {x255, "next"}},
+  };
+  for (const Case& c : cases) {
+    for (const std::size_t block : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{64}, kBlock}) {
+      SCOPED_TRACE(std::string(c.name) + ", blocks of " + std::to_string(block));
+      testing::MemoryBytes source(c.bytes);
+      TextFileReader reader(source, "bytes", block, LineEnds::kAny);
+      reader.EndAtCode26(false);
+      EXPECT_FALSE(reader.ends_at_code_26());
+      EXPECT_EQ(ReadAllLines(reader), c.lines);
+      EXPECT_FALSE(reader.MetEndMark());
+      reader.Restart();
+      std::vector<std::string> each;
+      reader.ForEachLine([&each](std::string_view line) { each.emplace_back(line); });
+      EXPECT_EQ(each, c.lines) << "by ForEachLine, after Restart";
+    }
+  }
+  // From where the reader stands: the code 26 of the block read already is a character once
+  // told so, and ends the lines again once told that.
+  testing::MemoryBytes source("one\r\ntwo\x1Athree\r\nfour\x1A" "five\r\n");
+  TextFileReader reader(source, "bytes", kBlock, LineEnds::kAny);
+  EXPECT_TRUE(reader.ends_at_code_26());
+  EXPECT_EQ(reader.ReadLine(), "one");
+  EXPECT_FALSE(reader.AtEnd());
+  reader.EndAtCode26(false);
+  EXPECT_EQ(reader.ReadLine(), "two\x1Athree");
+  EXPECT_FALSE(reader.AtEnd());
+  reader.EndAtCode26(true);
+  EXPECT_EQ(reader.ReadLine(), "four");
+  EXPECT_TRUE(reader.AtEnd());
+  EXPECT_TRUE(reader.MetEndMark());
+  // Stopped at the code 26, then told it is a character: the reading goes on from it.
+  reader.EndAtCode26(false);
+  EXPECT_FALSE(reader.MetEndMark());
+  EXPECT_FALSE(reader.AtEnd());
+  EXPECT_EQ(reader.ReadLine(), "\x1A" "five");
+  EXPECT_TRUE(reader.AtEnd());
+  // The same at the first byte, at every block size: the look that found the end came first.
+  for (const std::size_t block : {std::size_t{1}, std::size_t{4}, kBlock}) {
+    testing::MemoryBytes first("\x1A" "one\r\ntwo");
+    TextFileReader at_start(first, "bytes", block, LineEnds::kAny);
+    EXPECT_TRUE(at_start.AtEnd());
+    at_start.EndAtCode26(false);
+    EXPECT_EQ(ReadAllLines(at_start), (std::vector<std::string>{"\x1A" "one", "two"})) << block;
+  }
+}
+
 TEST(TextFileReader, MissingFileRaisesIoError) {
   ScratchDir dir;
   const std::string name = dir.file("NOSUCH.LOG");

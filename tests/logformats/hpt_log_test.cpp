@@ -27,6 +27,13 @@ TEST(HptLog, LinesAndTheirFigures) {
       {"----------  Fri 31 Dec 99, hpt/lnx", {.sessions = 1, .dates = "12/31/1999-12/31/1999"}},
       {"----------  Sat 01 Jan 00, hpt/lnx", {.sessions = 1, .dates = "01/01/2000-01/01/2000"}},
       {"----------  Mon 31 Feb 2026, hpt/lnx", {.sessions = 1}},  // no such day: a run without a date
+      // A year that two digits cannot name (so that the report would show it as another) dates
+      // no run.
+      {"----------  Mon 31 Dec 1979, hpt/lnx", {.sessions = 1}},
+      {"----------  Tue 01 Jan 1980, hpt/lnx", {.sessions = 1, .dates = "01/01/1980-01/01/1980"}},
+      {"----------  Sun 31 Dec 2079, hpt/lnx", {.sessions = 1, .dates = "12/31/2079-12/31/2079"}},
+      {"----------  Mon 01 Jan 2080, hpt/lnx", {.sessions = 1}},
+      {"----------  Thu 24 Dec 2099, hpt/lnx", {.sessions = 1}},
       {"----------  Tue 22 Dec 2026, hptlink/lnx 1.9", {.sessions = 1, .dates = "12/22/2026-12/22/2026"}},
       // Not run headers: the log trimmer's marker, another Husky program, broken forms.
       {"---------- \xf3\xcf\xc8\xd2\xc1\xce\xc5\xce: 10 Dec 26 \xd0\xcf \xd3\xc5\xc7\xcf\xc4\xce\xd1!", {}},

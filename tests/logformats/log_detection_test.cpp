@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -14,6 +15,7 @@
 namespace varnex {
 namespace {
 
+using namespace std::string_literals;
 using testing::FileText;
 using testing::JoinLines;
 
@@ -97,9 +99,10 @@ TEST(LogDetection, EachProcessorsLogs) {
       {"hpt in 2 of 3 lines", JoinLines({"1 05:51:06  Start", "noise", "1 05:51:06  End"}), LogFormat::kHpt},
       {"hpt in 26 of the first 50", Repeated("1 05:51:06  Start", 26) + Repeated("noise", 24) + Repeated("noise", 100),
        LogFormat::kHpt},
+      // The next 50 lines are counted when the first decide nothing.
       {"hpt after 50 lines of noise", Repeated("noise", 25) + "\n\n\n" + Repeated("noise", 25) +
                                           Repeated("1 05:51:06  Start", 100),
-       LogFormat::kSorrel},
+       LogFormat::kHpt},
       {"hpt in half of the lines", JoinLines({"1 05:51:06  Start", "noise"}), LogFormat::kSorrel},
   };
   for (const Case& c : cases) {
@@ -127,8 +130,6 @@ TEST(LogDetection, SorrelLogsStaySorrel) {
       {"hpt's run header after START TIME", "START TIME 04:30 03/01/1993\r\n" + hpt_header + sorrel},
       {"START TIME in other letters", "start Time 04:30 03/01/1993\r\n" + hpt_header},
       {"START TIME at the 50th line", Repeated("1 05:51:06  Start", 49, "\r\n") + "START TIME 04:30\r\n" + hpt_header},
-      {"a marker after code 26", "noise\r\n\x1A" + hpt_header + Repeated(hpt_line, 10)},
-      {"a marker past 64 KiB", Repeated(std::string(99, 'n'), 700, "\r\n") + hpt_header},
       {"the other processors' markers after START TIME",
        "START TIME 04:30 03/01/1993\r\n- 22-Dec-26 05:49:40 CrashMail II 1.7 started successfully!\r\n"
        "2026-12-22 05:49:40 SBBSecho (PID 1) exiting with error level 0\r\n"
@@ -141,6 +142,192 @@ TEST(LogDetection, SorrelLogsStaySorrel) {
   EXPECT_EQ(DetectLogFormat("ST\x83RT TIME 04:30\r\n" + hpt_header), LogFormat::kSorrel);
   // Without a START TIME line, that header decides.
   EXPECT_EQ(DetectLogFormat(hpt_header + "Sorrel 1.0 started\r\n"), LogFormat::kHpt);
+}
+
+// Lines of the mailer (binkd) and of the BBS (Maximus) that share a Squish log, as many as make
+// up bytes of them: lines of no processor.
+std::string OtherProgramsLines(std::size_t bytes, std::string_view end = "\n") {
+  const std::string_view lines[] = {
+      "+ 22 Dec 05:49:40 [1234] call to 1:2/3@fidonet",
+      "  22 Dec 05:49:41 [1234] trying f3.n2.z1.binkp.net [192.0.2.3]...",
+      "- 22 Dec 05:49:42 [1234] rcvd: 6b2a0fc5.pkt (1234, 617.00 CPS, 1:2/3@fidonet)",
+      "+ 22 Dec 05:49:43 [1234] done (to 1:2/3@fidonet, OK, S/R: 0/1 (0/1234 bytes))",
+      "+ 22 Dec 05:50:00 MAX  Caller: John Doe on line 1",
+  };
+  std::string text;
+  for (std::size_t i = 0; text.size() < bytes; ++i) (text += lines[i % std::size(lines)]) += end;
+  return text;
+}
+
+// Logs whose lines decide nothing: the run takes the areas file's form instead (and
+// DetectLogFormat, Sorrel).
+TEST(LogDetection, LinesThatDecideNothing) {
+  InitCapitals();
+  struct Case {
+    const char* what;
+    std::string log;
+  } const cases[] = {
+      {"an empty log", ""},
+      {"empty lines", "\r\n\r\n\n\r"},
+      {"blank lines", "   \r\n\t\t\n \t \r"},
+      {"NULs", std::string(4096, '\0')},
+      {"NULs and line ends", "\0\0\0\r\n\0\n\0 \0\t\r\n"s},
+      {"noise", "\x01\x02\xff garbage \x80\x81\r\nmore\tnoise\r\n" + std::string(300, 'x')},
+      {"another program's lines", OtherProgramsLines(200 * 1024)},
+      {"hpt in half of the lines", JoinLines({"1 05:51:06  Start", "noise"})},
+      {"hpt in 25 of every 50 lines", Repeated("1 05:51:06  Start\nnoise", 200)},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DecideLogFormat(c.log), std::nullopt) << c.what;
+    EXPECT_EQ(DetectLogFormat(c.log), LogFormat::kSorrel) << c.what;
+  }
+}
+
+// A processor's first strong marker or first lines of its pattern may stand past the first
+// 64 KiB, other programs' lines coming first (a log shared with the mailer and the BBS, a
+// rotation cut in another program's output): detection reads on while nothing decides, up to
+// kMaxDetectionBytes.
+TEST(LogDetection, MarkersAndPatternsPastTheFirstBytes) {
+  InitCapitals();
+  struct Case {
+    LogFormat format;
+    std::string_view line;
+  } const markers[] = {
+      {LogFormat::kHpt, "----------  Tue 22 Dec 2026, hpt/lnx 1.9 2024-03-02"},
+      {LogFormat::kCrashMail, "- 22-Dec-26 05:49:40 CrashMail II 1.7 started successfully!"},
+      {LogFormat::kSbbsEcho, "2026-12-22 05:49:40 SBBSecho (PID 4242) exiting with error level 0"},
+      {LogFormat::kMutil, "-----------------  MUTIL v1.12 A48 2023/01/15 Sat, May 10 2025 (loglevel 2)"},
+      {LogFormat::kMutil, "+ Nov 10 2013 14:30 => Startup using mutil.ini"},
+      {LogFormat::kSquish, "+ 10 May 23:55:43 SQSH Begin, Squish/386 v1.11 (mem=312K - main=1A2B:0000)"},
+  }, patterns[] = {
+      {LogFormat::kHpt, "4 05:51:06  echo area OTHER.ECHO - 1 msgs"},
+      {LogFormat::kCrashMail, "= 22-Dec-26 05:49:40 Area TESTAREA -- 1 messages"},
+      {LogFormat::kSbbsEcho, "2026-12-22 05:49:41 Imported:     4 msgs total"},
+      {LogFormat::kMutil, "+ May 10 23:55:50  Results: Total 3 echo 1 net 0 dupe"},
+      {LogFormat::kSquish, ": 10 May 23:55:44 SQSH    FIDO.TALK      (Toss=0003  Sent=0000  Dupe=0001)"},
+  };
+  for (const std::size_t before : {std::size_t{100} << 10, std::size_t{300} << 10, std::size_t{2} << 20}) {
+    const std::string others = OtherProgramsLines(before);
+    for (const Case& c : markers) {
+      // The marker once, among more of the other programs' lines.
+      const std::string log = others + std::string(c.line) + "\n" + OtherProgramsLines(64 << 10);
+      EXPECT_EQ(DecideLogFormat(log), c.format) << c.line << " after " << before << " bytes";
+    }
+    for (const Case& c : patterns) {
+      EXPECT_EQ(DecideLogFormat(others + Repeated(c.line, 30)), c.format) << c.line << " after " << before << " bytes";
+    }
+  }
+  // The Squish log that the mailer and the BBS share: the first SQSH line after 100 KiB of theirs.
+  const std::string squish_run = JoinLines(
+      {"+ 22 Dec 06:00:00 SQSH Begin, Squish v1.11 (mem=312K - main=1A2B:0000)",
+       "+ 22 Dec 06:00:01 [1234] call to 1:2/3@fidonet", ": 22 Dec 06:00:02 SQSH    FIDO.TALK      (Toss=0003)",
+       "+ 22 Dec 06:00:03 SQSH End.  Toss=3 (3/s), sent=0 (0/s), mem=300K"},
+      "\r\n");
+  EXPECT_EQ(DecideLogFormat(OtherProgramsLines(100 << 10, "\r\n") + squish_run), LogFormat::kSquish);
+  // Past kMaxDetectionBytes nothing is looked at: the cost stays bounded.
+  for (const Case& c : markers) {
+    EXPECT_EQ(DecideLogFormat(OtherProgramsLines(kMaxDetectionBytes) + std::string(c.line) + "\n"), std::nullopt)
+        << c.line;
+  }
+  // Once something has decided, nothing later is looked at: a START TIME line past the first
+  // 64 KiB does not undo the marker before it.
+  EXPECT_EQ(DecideLogFormat(std::string(markers[0].line) + "\n" + OtherProgramsLines(100 << 10) +
+                            "START TIME 04:30 03/01/1993\r\n"),
+            LogFormat::kHpt);
+}
+
+// Blank lines and NULs (a log preallocated, or cut off by a crash, holds runs of NULs) are not
+// weighed: they are no lines for the patterns, and their bytes do not bring the decision points
+// nearer. They are read, though, up to kMaxDetectionBytes.
+TEST(LogDetection, BlankLinesAndNulsWeighNothing) {
+  InitCapitals();
+  const std::string hpt_header = "----------  Tue 22 Dec 2026, hpt/lnx 1.9 2024-03-02\r\n";
+  const std::string start_time = "START TIME 04:30 03/01/1993\r\n";
+  std::string blank_lines;
+  while (blank_lines.size() < (80 << 10)) blank_lines += "   \t \r\n\r\n";
+  std::string nul_lines;
+  while (nul_lines.size() < (80 << 10)) nul_lines += std::string(100, '\0') + "\r\n";
+  struct Case {
+    const char* what;
+    std::string log;
+    std::optional<LogFormat> format;
+  } const cases[] = {
+      // The START TIME line lies within the first 64 KiB weighed, so it keeps the log Sorrel's.
+      {"START TIME after 80 KiB of blank lines", hpt_header + blank_lines + start_time, LogFormat::kSorrel},
+      {"START TIME after 80 KiB of NUL lines", hpt_header + nul_lines + start_time, LogFormat::kSorrel},
+      {"START TIME after 80 KiB of NULs", hpt_header + std::string(80 << 10, '\0') + "\r\n" + start_time,
+       LogFormat::kSorrel},
+      // Two of every three lines weighed are hpt's.
+      {"hpt's lines between blank lines", Repeated("1 05:51:06  Start\n1 05:51:07  End\nnoise\n   \n\t", 40),
+       LogFormat::kHpt},
+      {"hpt's lines between NUL lines",
+       Repeated("1 05:51:06  Start\n1 05:51:07  End\nnoise\n\0\0\0\n\0"s, 40), LogFormat::kHpt},
+      // A run of NULs that ends no line: the header after it begins the line.
+      {"a run of NULs before the header", std::string(1000, '\0') + hpt_header, LogFormat::kHpt},
+      {"a header past the bytes read", std::string(kMaxDetectionBytes, '\0') + hpt_header, std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DecideLogFormat(c.log), c.format) << c.what;
+}
+
+// A code 26 ends a Sorrel log, and only that: in the other processors' logs it is text (of a
+// subject or a name someone wrote), and their lines count after it.
+TEST(LogDetection, CodeTwentySixEndsOnlySorrelsLog) {
+  InitCapitals();
+  const std::string hpt_header = "----------  Tue 22 Dec 2026, hpt/lnx 1.9 2024-03-02\r\n";
+  struct Case {
+    const char* what;
+    std::string log;
+    LogFormat format;
+  } const cases[] = {
+      {"a marker after code 26", "noise\r\n\x1A" + hpt_header + Repeated("1 05:51:06  Start", 10), LogFormat::kHpt},
+      {"START TIME after code 26", "noise\x1A\r\nSTART TIME 04:30 03/01/1993\r\n" + hpt_header, LogFormat::kHpt},
+      {"START TIME before code 26 on its line", "START TIME 04:30\x1A\r\n" + hpt_header, LogFormat::kSorrel},
+      {"a code 26 in a subject before the exit line",
+       JoinLines({"2026-12-22 05:49:40 FIDO.TEST Duplicate message from Joe (1:2/3) to All, subject: \x1Ahi",
+                  "2026-12-22 05:49:40 SBBSecho (PID 4242) exiting with error level 0"}),
+       LogFormat::kSbbsEcho},
+      {"line patterns after code 26", "\x1A\n" + Repeated("2026-12-22 05:49:41 Imported:     4 msgs total", 5),
+       LogFormat::kSbbsEcho},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DetectLogFormat(c.log), c.format) << c.what;
+}
+
+// The log's first line end decides its rule for detection too: after an LF or a CR LF a CR is
+// a character, so that a CR in a logged subject begins no line (no START TIME that makes the
+// log Sorrel's, no marker of another processor); after a CR alone, an LF alone is one.
+TEST(LogDetection, TheFirstLineEndDecidesTheLineEnds) {
+  InitCapitals();
+  const std::string hpt_header = "----------  Tue 22 Dec 2026, hpt/lnx 1.9 2024-03-02";
+  const std::string posting = "5 05:51:06  Posting msg from 2:5020/1.0 -> All in area: A with subject: hi\r";
+  struct Case {
+    const char* what;
+    std::string log;
+    std::optional<LogFormat> format;
+  } const cases[] = {
+      {"a START TIME after a CR in an LF log", hpt_header + "\n" + posting + "START TIME 10:00 03/12/1991\n",
+       LogFormat::kHpt},
+      {"a START TIME after a CR in a CR LF log", hpt_header + "\r\n" + posting + "START TIME 10:00 03/12/1991\r\n",
+       LogFormat::kHpt},
+      {"a marker after a CR", "noise\n" + posting + "- 22-Dec-26 05:49:40 CrashMail II 1.7 started successfully!\n",
+       std::nullopt},
+      {"pattern lines after CRs", "noise\n" + Repeated("x\r1 05:51:06  Start\r1 05:51:07  End", 20), std::nullopt},
+      {"a CR log: an LF alone is a character", "noise\rnoise\nSTART TIME 10:00 03/12/1991\r" + hpt_header + "\r",
+       LogFormat::kHpt},
+      {"a CR log: START TIME after a CR", "noise\rSTART TIME 10:00 03/12/1991\r", LogFormat::kSorrel},
+      {"a CR LF Sorrel log", "noise\r\nSTART TIME 10:00 03/12/1991\r\n", LogFormat::kSorrel},
+      {"an LF Sorrel log", "noise\nSTART TIME 10:00 03/12/1991\n", LogFormat::kSorrel},
+      // The first line end may come in another piece than its CR: fed byte by byte below.
+      {"a CR LF across pieces", "a\r\n" + posting + "START TIME 1\r\n" + hpt_header + "\r\n", LogFormat::kHpt},
+      {"NULs between CR and LF", std::string("a\r\0\0\n", 5) + posting + "START TIME 1\n" + hpt_header + "\n",
+       LogFormat::kHpt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DecideLogFormat(c.log), c.format) << c.what;
+    LogFormatDetector bytewise;
+    for (const char byte : c.log) bytewise.Feed(std::string_view(&byte, 1));
+    bytewise.Finish();
+    EXPECT_EQ(bytewise.decided(), c.format) << c.what << ", fed byte by byte";
+  }
 }
 
 // Of two processors' strong markers, the first one in the log decides, whatever stands after

@@ -108,8 +108,10 @@ inline const std::vector<std::string>& CorpusLines(LogFormat format) {
 }
 
 // A log of `lines` lines drawn from the format's corpus (and from the others', and noise),
-// each ended by LF, CR LF or CR; sometimes empty lines, a long line, or a code 26.
-inline std::string RandomProcessorLog(std::mt19937& random, LogFormat format, int lines) {
+// each ended by LF, CR LF or CR (or all by `end`, where given); sometimes empty lines, a long
+// line, or a code 26.
+inline std::string RandomProcessorLog(std::mt19937& random, LogFormat format, int lines,
+                                      std::string_view end = {}) {
   static const char* const kEnds[] = {"\n", "\r\n", "\r"};
   std::string log;
   const std::vector<std::string>& own = CorpusLines(format);
@@ -129,7 +131,8 @@ inline std::string RandomProcessorLog(std::mt19937& random, LogFormat format, in
     } else {
       log += "random noise line " + std::to_string(random());
     }
-    log += kEnds[random() % 3];
+    const char* const any = kEnds[random() % 3];
+    log += end.empty() ? std::string_view(any) : end;
   }
   return log;
 }

@@ -1,8 +1,10 @@
 #pragma once
-// A processor's log read through its reader as the scan reads it: lines end at LF, CR LF or
-// CR, are cut to 255 characters, and nothing after a code 26 counts. Every reading is also
-// made in two parts at every line, the second with a fresh reader from its first line that
-// Synchronizes, and held to the reading in one go.
+// A processor's log read through its reader as the scan reads it: the first line end decides
+// the log's (an LF or a CR LF: lines end at LF, the CR of a CR LF left out, a CR alone a
+// character; a CR alone: lines end at CR, an LF right after it skipped, an LF alone a
+// character), lines are cut to 255 characters, and a code 26 is a character like any other.
+// Every reading is also made in two parts at every line, the second with a fresh reader from
+// its first line that Synchronizes, and held to the reading in one go.
 
 #include <gtest/gtest.h>
 
@@ -21,11 +23,13 @@
 namespace varnex::testing {
 
 inline std::vector<std::string_view> LogLines(std::string_view text) {
-  if (const std::size_t eof = text.find('\x1A'); eof != std::string_view::npos) text = text.substr(0, eof);
+  const std::size_t first_end = text.find_first_of("\r\n");
+  const bool lf_ends = first_end != std::string_view::npos &&
+                       (text[first_end] == '\n' || (first_end + 1 < text.size() && text[first_end + 1] == '\n'));
   std::vector<std::string_view> lines;
   std::size_t pos = 0;
   while (pos < text.size()) {
-    const LineEnd end = LineEnds::kAny.Next(text.substr(pos));
+    const LineEnd end = (lf_ends ? LineEnds::kLf : LineEnds::kCr).Next(text.substr(pos));
     lines.push_back(text.substr(pos, std::min<std::size_t>(end.at, 255)));
     pos += end.next();
   }

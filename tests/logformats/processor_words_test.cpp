@@ -55,29 +55,37 @@ TEST(ProcessorWords, CountsReadAsTheSorrelScanReadsThem) {
   }
 }
 
+// The time of day as a stamp's date carries it: seconds after midnight.
+constexpr std::int32_t At(int hours, int minutes, int seconds = 0) { return (hours * 60 + minutes) * 60 + seconds; }
+
 TEST(ProcessorWords, DatesOfTheUsualStamps) {
   struct Case {
     const char* stamp;
     std::optional<CalendarDay> date;
   } const cases[] = {
-      {"2026-12-24 19:33:45", CalendarDay{2026, 12, 24}},
-      {"[2026-01-02T03:04:05]", CalendarDay{2026, 1, 2}},
-      {"12/24/26 19:33:45", CalendarDay{2026, 12, 24}},
-      {"12/31/99 23:59:59", CalendarDay{1999, 12, 31}},
-      {"01/01/00 00:00:01", CalendarDay{2000, 1, 1}},
+      {"2026-12-24 19:33:45", CalendarDay{2026, 12, 24, At(19, 33, 45)}},
+      {"[2026-01-02T03:04:05]", CalendarDay{2026, 1, 2, At(3, 4, 5)}},
+      {"12/24/26 19:33:45", CalendarDay{2026, 12, 24, At(19, 33, 45)}},
+      {"12/31/99 23:59:59", CalendarDay{1999, 12, 31, At(23, 59, 59)}},
+      {"01/01/00 00:00:01", CalendarDay{2000, 1, 1, At(0, 0, 1)}},
       {"03/04/1998", CalendarDay{1998, 3, 4}},
       {"24/12/26 10:00:00", std::nullopt},  // month first: no month 24
-      {"Tue 22 Dec 2026 05:51:06", CalendarDay{2026, 12, 22}},
+      {"Tue 22 Dec 2026 05:51:06", CalendarDay{2026, 12, 22, At(5, 51, 6)}},
       {"Fri  8 May 98", CalendarDay{1998, 5, 8}},
-      {"08-May-98 10:00", CalendarDay{1998, 5, 8}},
+      {"08-May-98 10:00", CalendarDay{1998, 5, 8, At(10, 0)}},
       {"24 Dec 19:33:45", std::nullopt},  // the hour is no year
-      {"Dec 24 19:33:45", CalendarDay{0, 12, 24}},
-      {"Dec  8 2026 19:33", CalendarDay{2026, 12, 8}},
+      {"Dec 24 19:33:45", CalendarDay{0, 12, 24, At(19, 33, 45)}},
+      {"Dec  8 2026 19:33", CalendarDay{2026, 12, 8, At(19, 33)}},
       {"Dec 24, 2026", CalendarDay{2026, 12, 24}},
-      {"Thu Dec 24 19:33:45 2026", CalendarDay{2026, 12, 24}},  // strftime's %c
-      {"Thu Dec  4 19:33 2026 ", CalendarDay{2026, 12, 4}},
-      {"Dec 24 19:33:45 20261", CalendarDay{0, 12, 24}},
-      {"May 10 23:55:43", CalendarDay{0, 5, 10}},
+      {"Thu Dec 24 19:33:45 2026", CalendarDay{2026, 12, 24, At(19, 33, 45)}},  // strftime's %c
+      {"Thu Dec  4 19:33 2026 ", CalendarDay{2026, 12, 4, At(19, 33)}},
+      {"Dec 24 19:33:45 20261", CalendarDay{0, 12, 24, At(19, 33, 45)}},
+      {"May 10 23:55:43", CalendarDay{0, 5, 10, At(23, 55, 43)}},
+      {"May 10 9:05", CalendarDay{0, 5, 10, At(9, 5)}},
+      {"May 10 24:00:00", CalendarDay{0, 5, 10}},   // no time of day
+      {"May 10 23:60:00", CalendarDay{0, 5, 10}},
+      {"May 10 23:59:60", CalendarDay{0, 5, 10, At(23, 59, 59)}},  // a leap second
+      {"May 10 123:45", CalendarDay{0, 5, 10}},
       {"19:33:45 ", std::nullopt},
       {"Dec 19:33", std::nullopt},
       {"Dec 2026", std::nullopt},
@@ -89,6 +97,11 @@ TEST(ProcessorWords, DatesOfTheUsualStamps) {
       {"12345-12-24", std::nullopt},
       {"", std::nullopt},
       {"at 2026-13-01 or 2026-12-01", CalendarDay{2026, 12, 1}},
+      // Years as the stamp gives them (whether they date a session is the trail's to say).
+      {"1979-12-31 23:59:59", CalendarDay{1979, 12, 31, At(23, 59, 59)}},
+      {"Dec 24 2099", CalendarDay{2099, 12, 24}},
+      {"12/24/79", CalendarDay{2079, 12, 24}},
+      {"12/24/80", CalendarDay{1980, 12, 24}},
   };
   for (const Case& c : cases) EXPECT_EQ(FindUsualDate(c.stamp), c.date) << c.stamp;
 }

@@ -37,6 +37,11 @@ TEST(SbbsEchoLog, LinesAndTheirFigures) {
        {.sessions = 1, .dates = "12/22/2026-12/22/2026"}},
       {"Jun 02 05:49:40 SBBSecho (PID 7) exiting with error level 0", {.sessions = 1, .dates = "06/02/2026-06/02/2026"}},
       {"Dec 22 05:49:40 SBBSecho (PID 7) exiting with error level 0", {.sessions = 1, .dates = "12/22/2025-12/22/2025"}},
+      {"Jan 01 00:00:05 SBBSecho (PID 7) exiting with error level 0\nDec 31 23:59:58 SBBSecho (PID 8) exiting with error level 0",
+       {.sessions = 2, .dates = "01/01/2026-12/31/2025"}},  // a clock set back across the year's end
+      // A stamp's year that two digits cannot name dates nothing.
+      {"1979-12-31 23:59:59 SBBSecho (PID 7) exiting with error level 0", {.sessions = 1}},
+      {"2080-01-01 00:00:00 SBBSecho (PID 7) exiting with error level 0", {.sessions = 1}},
       {"05:49:40 SBBSecho (PID 7) exiting with error level 0", {.sessions = 1}},
       // Not exit lines.
       {"2026-12-22 05:49:40 SBBSecho 3.37-Linux (PID 4242) invoked with options: -n", {}},

@@ -110,6 +110,17 @@ TEST(SquishLog, LinesAndTheirFigures) {
        {"+ 30 Dec 23:00:00 SQSH Begin, Squish v1.11", "+ 02 Jan 01:00:00 SQSH Begin, Squish v1.11",
         "+ 28 Dec 01:00:00 SQSH Begin, Squish v1.11"},
        {3, 0, 0, 0, 0, {}, {}, "12/30/2024-12/28/2025"}},
+      // A clock set back by less than a day (daylight saving time ending, a clock set right)
+      // is no year; by more, it is (today being 06/15/2026, the latest 12/31 is of 2025).
+      {"a clock set back across midnight",
+       {"+ 11 May 00:00:05 SQSH Begin, Squish v1.11", "+ 10 May 23:59:58 SQSH Begin, Squish v1.11"},
+       {2, 0, 0, 0, 0, {}, {}, "05/11/2026-05/10/2026"}},
+      {"a clock set back across the year's end",
+       {"+ 01 Jan 00:00:05 SQSH Begin, Squish v1.11", "+ 31 Dec 23:59:58 SQSH Begin, Squish v1.11"},
+       {2, 0, 0, 0, 0, {}, {}, "01/01/2026-12/31/2025"}},
+      {"a step back of 25 hours is a year",
+       {"+ 11 May 01:00:00 SQSH Begin, Squish v1.11", "+ 10 May 00:00:00 SQSH Begin, Squish v1.11"},
+       {2, 0, 0, 0, 0, {}, {}, "05/11/2025-05/10/2026"}},
       {"a stamp that is no date: a session without one; a leap day falls in a leap year",
        {"+ 31 Feb 23:00:00 SQSH Begin, Squish v1.11", "+ 29 Feb 23:00:00 SQSH Begin, Squish v1.11",
         "+ 01 Foo 23:00:00 SQSH Begin, Squish v1.11"},

@@ -104,7 +104,7 @@ TEST(ChunkScan, SummariesWaitingForTheFoldStayFew) {
     std::uint64_t lines = 0, chunks = 0;
     std::string previous_first;
     {
-      chunks::ChunkScan<CountedSummary, decltype(scan)> pool(plan, reader, 0, log.size(), false,
+      chunks::ChunkScan<CountedSummary, decltype(scan)> pool(plan, reader, 0, log.size(), LineEnds::kCr,
                                                             [] { return CountedSummary(); }, scan);
       ASSERT_TRUE(pool.started());
       chunks = pool.chunks();

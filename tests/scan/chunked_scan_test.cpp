@@ -55,8 +55,10 @@ TEST(ChunkedScan, SameAsTheScanInOrder) {
   const std::size_t block_sizes[] = {1, 3, 64, 300, 4096, TextFileReader::kBlockSize};
   std::mt19937 random(2026);
   int runs = 0, differences = 0;
-  for (int round = 0; round < 14; ++round) {
-    const std::string log = testing::RandomLog(random, round < 12 ? 80 : 800, round % 3 != 0);
+  for (int round = 0; round < 18; ++round) {
+    std::string log = testing::RandomLog(random, round < 12 || round >= 14 ? 80 : 800, round % 3 != 0);
+    // A log copied with LF line ends: no CR anywhere, so its lines end at LF.
+    if (round >= 14) log = testing::WithoutCr(log);
     const ScanStart start = round % 4 == 1 ? StartFrom(-2) : round % 4 == 2 ? StartFrom(5) : ScanStart{};
     const ScanOutcome reference = ScanBytes(log, InOrder(), TextFileReader::kBlockSize, start);
     for (unsigned threads = 1; threads <= 16; ++threads) {
@@ -93,6 +95,10 @@ TEST(ChunkedScan, HostileLogsAtEveryChunkEdge) {
       DosLines({"START TIME 1 03/01/1991", toss}) + "\x1A",
       "\r\n\r\n\n\n\r\r",
       "START TIME 1 03/01/1991",
+      // No CR anywhere: LF line ends (a code 26 still ends the log).
+      "START TIME 1 03/01/1991\n" + toss + "\nSTOP TIME 2\n" + toss + "\nSTART TIME 3 03/02/1991\n" + toss + "\n",
+      "\n\nSTART TIME 1 03/01/1991\n\n" + toss + "\x1A\n" + toss + "\n",
+      "START TIME 1 03/01/1991\n" + std::string(256, 'c') + "STOP TIME 3\n" + toss,
   };
   for (const std::string& log : logs) {
     for (const ScanStart& start : {ScanStart{}, StartFrom(-1), StartFrom(0)}) {

@@ -83,14 +83,15 @@ Figures ReadJoined(const ProcessorFormat& format, const std::string& log, const 
   return Collect(totals, areas, sink.text);
 }
 
-// Where each line of the log ends (after its CR LF, CR or, for a processor's log, LF).
-std::vector<std::size_t> LineStarts(const std::string& log, bool any_end) {
+// Where each line of the log ends: after its CR (and an LF right after it) or, with LF line
+// ends, after its LF.
+std::vector<std::size_t> LineStarts(const std::string& log, bool lf_ends) {
   std::vector<std::size_t> starts;
   for (std::size_t i = 0; i < log.size(); ++i) {
-    if (log[i] == '\r') {
+    if (lf_ends) {
+      if (log[i] == '\n') starts.push_back(i + 1);
+    } else if (log[i] == '\r') {
       if (i + 1 < log.size() && log[i + 1] == '\n') ++i;
-      starts.push_back(i + 1);
-    } else if (any_end && log[i] == '\n') {
       starts.push_back(i + 1);
     }
   }
@@ -105,10 +106,13 @@ TEST(History, RotatedFilesReadAsTheLogTheyWereCutFrom) {
   for (const LogFormat format_id : kLogFormats) {
     const ProcessorFormat& format = FormatOf(format_id);
     for (int round = 0; round < 12; ++round) {
+      // A processor's log of one kind of line end, as each file decides its own from its first
+      // line end: LF, CR LF or CR.
+      const std::string_view end = round % 3 == 0 ? "\n" : round % 3 == 1 ? "\r\n" : "\r";
       const std::string log = format_id == LogFormat::kSorrel
                                   ? testing::RandomLog(random, 300, round % 2 == 0)
-                                  : testing::RandomProcessorLog(random, format_id, 300);
-      const std::vector<std::size_t> starts = LineStarts(log, format.line_ends == LineEnds::kAny);
+                                  : testing::RandomProcessorLog(random, format_id, 300, end);
+      const std::vector<std::size_t> starts = LineStarts(log, format_id != LogFormat::kSorrel && end != "\r");
       // 1 to 6 files, cut where lines begin (a session's lines may run across files).
       std::vector<std::size_t> cuts;
       const int files = 1 + static_cast<int>(random() % 6);

@@ -134,9 +134,15 @@ TEST(ScanLog, Sessions) {
       {"STOP TIME line is a session line",
        DosLines({"START TIME DUPLICATE 03/01/1991", "STOP TIME DUPLICATE"}), 1, 0, "03/01/1991", "03/01/1991",
        "ERROR!TIME\r\n"},
-      // Only CR ends a line: with LF line ends the log is one line.
-      {"LF line ends", "START TIME 10:00 03/12/1991\n# 5 ECHO msgs TOSSED into area FIDO\n", 1, 0,
+      // Only CR ends a line: with LF line ends and a CR anywhere the log is one line to the CR.
+      {"LF line ends and a CR", "START TIME 10:00 03/12/1991\n# 5 ECHO msgs TOSSED into area FIDO\n\r", 1, 0,
        "03/12/1991\n#", "03/12/1991\n#"},
+      // A log with no CR at all (a copy made with LF line ends) ends its lines at LF.
+      {"LF line ends only", "START TIME 10:00 03/12/1991\n# 5 ECHO msgs TOSSED into area FIDO\n", 1, 5,
+       "03/12/1991", "03/12/1991"},
+      {"LF line ends only, and a CR after the code 26",
+       "START TIME 10:00 03/12/1991\n# 5 ECHO msgs TOSSED into area FIDO\n\x1a\r\n", 1, 5, "03/12/1991",
+       "03/12/1991"},
       {"code 26 ends the log", DosLines({"START TIME 10:00 03/12/1991", kToss}) + "\x1a" + DosLines({kToss}), 1,
        5, "03/12/1991", "03/12/1991"},
       // The rest of a line cut at 255 characters does not make a line: no STOP TIME here.

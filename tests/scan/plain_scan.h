@@ -94,7 +94,7 @@ inline ScanOutcome ScanReader(TextFileReader& log, const ScanPlan* plan, const S
 // The log as a file, scanned by ScanLog as a run scans it.
 inline ScanOutcome ScanFile(std::string_view log_bytes, const ScanStart& start = {}) {
   ScratchDir dir;
-  TextFileReader log(dir.Write("SR.LOG", log_bytes));
+  TextFileReader log(dir.Write("SR.LOG", log_bytes), kSorrelFormat.line_ends);
   return ScanReader(log, nullptr, start);
 }
 
@@ -102,7 +102,7 @@ inline ScanOutcome ScanFile(std::string_view log_bytes, const ScanStart& start =
 inline ScanOutcome ScanBytes(std::string_view log_bytes, const ScanPlan& plan, std::size_t block_size,
                              const ScanStart& start = {}) {
   MemoryBytes bytes(log_bytes);
-  TextFileReader log(bytes, "SR.LOG", block_size);
+  TextFileReader log(bytes, "SR.LOG", block_size, kSorrelFormat.line_ends);
   return ScanReader(log, &plan, start);
 }
 
@@ -121,7 +121,7 @@ inline ScanOutcome PlainScan(std::string_view log_bytes, const ScanStart& start 
     std::int32_t tossed = 0, extracted = 0, duplicates = 0;
   };
   MemoryBytes bytes(log_bytes);
-  TextFileReader log(bytes, "SR.LOG");
+  TextFileReader log(bytes, "SR.LOG", TextFileReader::kBlockSize, kSorrelFormat.line_ends);
   ScanOutcome m;
   m.totals = start.totals;
   m.starts = 1;
@@ -170,6 +170,19 @@ inline ScanOutcome PlainScan(std::string_view log_bytes, const ScanStart& start 
   } while (!log.AtEnd());
   m.log_at_end = true;
   return m;
+}
+
+// The log with each of its CR LFs and CRs made an LF, as a copy with LF line ends has it.
+inline std::string WithoutCr(std::string_view log) {
+  std::string out;
+  for (std::size_t i = 0; i < log.size(); ++i) {
+    if (log[i] != '\r') {
+      out += log[i];
+    } else if (i + 1 >= log.size() || log[i + 1] != '\n') {
+      out += '\n';
+    }
+  }
+  return out;
 }
 
 // A random log over the words that matter, in all spellings, with runs of blanks, tabs, long

@@ -30,7 +30,7 @@ inline std::vector<AreaDefinition> ListAreas() {
 
 inline Outcome ScanWith(const ScanPlan& plan, LogFormat format, std::string_view bytes, std::size_t block) {
   MemoryBytes source(bytes);
-  TextFileReader reader(source, "test.log", block, LineEnds::kAny);
+  TextFileReader reader(source, "test.log", block, FormatOf(format).line_ends);
   AreaTable areas;
   areas.DefineAreas(ListAreas());
   Outcome outcome;

@@ -53,6 +53,179 @@ TEST(ProcessorScan, ChunksGiveWhatTheScanInOrderGives) {
   }
 }
 
+// A code 26 in a line that holds text someone else wrote (a subject, a name, a program's name
+// in a packet) is a character of that line in the processors' logs: the figures after it
+// count, in order and in chunks. In Sorrel's log it still ends the log.
+TEST(ProcessorScan, CodeTwentySixInLoggedTextHidesNoFigure) {
+  InitCapitals();
+  testing::TodayScope today(2026, 12, 24);
+  struct Case {
+    LogFormat format;
+    std::vector<std::string> lines;
+    std::int32_t sessions, tossed;
+    std::string_view area;  // the area of the list that the tossed messages went into
+  } const cases[] = {
+      {LogFormat::kHpt,
+       {"----------  Tue 22 Dec 2026, hpt/lnx 1.9 2024-03-02",
+        "5 05:51:06  Posting msg from 2:5020/1.0 -> All in area: TEST.ECHO with subject: a \x1A b",
+        "4 05:51:06  echo area TEST.ECHO - 2 msgs",
+        "----------  Wed 23 Dec 2026, hpt/lnx 1.9 2024-03-02"},
+       2, 2, "TEST.ECHO"},
+      {LogFormat::kCrashMail,
+       {"- 22-Dec-26 05:49:40 CrashMail II 1.7 started successfully!",
+        "+ 22-Dec-26 05:49:40 Exporting message #12 from \"Sy\x1Asop\" to \"All\" in LOCAL",
+        "= 22-Dec-26 05:49:40 Area TEST.ECHO -- 3 messages",
+        "= 22-Dec-26 05:49:40 Imported -> Imported messages:      3      Routed netmails:      0",
+        "- 23-Dec-26 05:49:40 CrashMail II 1.7 started successfully!"},
+       2, 3, "TEST.ECHO"},
+      {LogFormat::kSbbsEcho,
+       {"2026-12-22 05:49:40 Packing NetMail (1.msg) from Joe (1:2/3) to All (1:2/4), attr: 0000, subject: \x1A hi",
+        "2026-12-22 05:49:41 Imported:     4 msgs                      FIDO_TEST <- TEST.ECHO",
+        "2026-12-22 05:49:41 Imported:     4 msgs total",
+        "2026-12-22 05:49:42 SBBSecho (PID 1) exiting with error level 0"},
+       1, 4, "TEST.ECHO"},
+      {LogFormat::kMutil,
+       {"+ May 10 23:55:43  Startup using mutil.ini", "+ May 10 23:55:43  Process: Importing EchoMail",
+        "+ May 10 23:55:43        Netmail from Jo\x1A" "e to Sysop", "+ May 10 23:55:43        Added Msg #12 to General Chat",
+        "+ May 10 23:55:43  Results: Total 1 echo 0 net 0 dupe"},
+       1, 1, "General Chat"},
+      {LogFormat::kSquish,
+       {"+ 22 Dec 05:49:40 SQSH Begin, Squish v1.11", "# 22 Dec 05:49:40 SQSH Tossing msgs from inbound",
+        "* 22 Dec 05:49:40 SQSH 1a2b3c4d.pkt, 12/22/26, 05:49:00, by Jo\x1A" "e 1.00",
+        ": 22 Dec 05:49:40 SQSH    TEST.ECHO      (Toss=0004)",
+        "+ 22 Dec 05:49:40 SQSH End.  Toss=4 (4/s), sent=0 (0/s), mem=300K"},
+       1, 4, "TEST.ECHO"},
+      // Sorrel's log ends at the code 26: the session is counted, the toss after it is not.
+      {LogFormat::kSorrel,
+       {"START TIME 1 03/01/1991", "# 2 ECHO msgs TOSSED into area TEST.ECHO", "Subject: a \x1A b",
+        "# 5 ECHO msgs TOSSED into area TEST.ECHO", "START TIME 2 03/02/1991"},
+       1, 2, "TEST.ECHO"},
+  };
+  for (const Case& c : cases) {
+    std::string log;
+    for (const std::string& line : c.lines) log += line + "\r\n";
+    const testing::Outcome in_order = ScanWith(ScanPlan{}, c.format, log, TextFileReader::kBlockSize);
+    EXPECT_EQ(in_order.totals.sessions, c.sessions) << SettingName(c.format);
+    EXPECT_EQ(in_order.totals.tossed, c.tossed) << SettingName(c.format);
+    std::int32_t in_area = 0;
+    for (const auto& [tag, count] : in_order.areas)
+      if (tag == c.area) in_area = count;
+    EXPECT_EQ(in_area, c.tossed) << SettingName(c.format);
+    for (unsigned threads : {1u, 3u}) {
+      for (std::uint64_t chunk : {std::uint64_t{1}, std::uint64_t{17}, std::uint64_t{100}}) {
+        EXPECT_EQ(Describe(ScanWith(Plan(threads, chunk, 7), c.format, log, 7)), Describe(in_order))
+            << SettingName(c.format) << ", " << threads << " threads, chunks of " << chunk;
+      }
+    }
+  }
+}
+
+// A log whose first line end is an LF (or a CR LF) ends its lines at LF: a CR in a logged
+// subject or name is a character, so that the text after it, written by someone else, cannot
+// begin a line of its own that forges a figure. In order and in chunks alike. (SBBSecho's
+// figure words count wherever they stand in a line, its stamp being whatever LogTimeFormat
+// makes: a CR adds nothing there.)
+TEST(ProcessorScan, ACrInLoggedTextBeginsNoLine) {
+  InitCapitals();
+  testing::TodayScope today(2026, 12, 24);
+  struct Case {
+    LogFormat format;
+    std::vector<std::string> lines;
+    std::int32_t sessions, tossed;
+  } const cases[] = {
+      {LogFormat::kHpt,
+       {"----------  Tue 22 Dec 2026, hpt/lnx 1.9 2024-03-02",
+        "5 05:51:06  Posting msg from 2:5020/1.0 -> All in area: TEST.ECHO with subject: hi\r"
+        "4 05:51:06  echo area TEST.ECHO - 99999 msgs",
+        "4 05:51:06  echo area TEST.ECHO - 2 msgs"},
+       1, 2},
+      {LogFormat::kCrashMail,
+       {"- 22-Dec-26 05:49:40 CrashMail II 1.7 started successfully!",
+        "+ 22-Dec-26 05:49:40 Exporting message #12 from \"Joe\r= 22-Dec-26 05:49:40 Imported -> Imported messages:"
+        "  99999      Routed netmails:      0\" to \"All\" in LOCAL",
+        "= 22-Dec-26 05:49:40 Imported -> Imported messages:      3      Routed netmails:      0"},
+       1, 3},
+      {LogFormat::kMutil,
+       {"+ May 10 23:55:43  Startup using mutil.ini", "+ May 10 23:55:43  Process: Importing EchoMail",
+        "+ May 10 23:55:43        Netmail from Joe\r+ May 10 23:55:43  Results: Total 99999 echo 0 net 0 dupe",
+        "+ May 10 23:55:43  Results: Total 1 echo 0 net 0 dupe"},
+       1, 1},
+      {LogFormat::kSquish,
+       {"+ 22 Dec 05:49:40 SQSH Begin, Squish v1.11",
+        "* 22 Dec 05:49:40 SQSH 1a2b3c4d.pkt, 12/22/26, 05:49:00, by Joe\r"
+        "+ 22 Dec 05:49:40 SQSH End.  Toss=99999 (1/s), sent=0 (0/s), mem=300K",
+        "+ 22 Dec 05:49:40 SQSH End.  Toss=4 (4/s), sent=0 (0/s), mem=300K"},
+       1, 4},
+  };
+  for (const Case& c : cases) {
+    for (const std::string_view end : {"\n", "\r\n"}) {
+      std::string log;
+      for (const std::string& line : c.lines) (log += line) += end;
+      const testing::Outcome in_order = ScanWith(ScanPlan{}, c.format, log, TextFileReader::kBlockSize);
+      EXPECT_EQ(in_order.totals.sessions, c.sessions) << SettingName(c.format) << ", line end " << int(end.back());
+      EXPECT_EQ(in_order.totals.tossed, c.tossed) << SettingName(c.format) << ", line end " << int(end.front());
+      for (unsigned threads : {1u, 3u}) {
+        for (std::uint64_t chunk : {std::uint64_t{1}, std::uint64_t{19}, std::uint64_t{100}}) {
+          EXPECT_EQ(Describe(ScanWith(Plan(threads, chunk, 7), c.format, log, 7)), Describe(in_order))
+              << SettingName(c.format) << ", " << threads << " threads, chunks of " << chunk;
+        }
+      }
+    }
+  }
+}
+
+// Random logs with LF or CR LF line ends throughout and CRs inside their lines: the chunks'
+// first lines are found by the same rule as the scan's lines.
+TEST(ProcessorScan, ChunksOfLogsWithCrsInsideLines) {
+  InitCapitals();
+  testing::TodayScope today(2026, 12, 24);
+  std::mt19937 random(27);
+  for (const LogFormat format : kLogFormats) {
+    if (format == LogFormat::kSorrel) continue;
+    for (int round = 0; round < 4; ++round) {
+      std::string log = testing::RandomProcessorLog(random, format, 200, round % 2 == 0 ? "\n" : "\r\n");
+      // CRs inside lines: before a figure line's text, and at random.
+      for (std::size_t at = 0; (at = log.find(" 05:", at)) != std::string::npos; at += 4)
+        if (random() % 3 == 0) log[at] = '\r';
+      const std::string reference = Describe(ScanWith(ScanPlan{}, format, log, TextFileReader::kBlockSize));
+      for (unsigned threads : {1u, 4u, 9u}) {
+        for (std::uint64_t chunk : {std::uint64_t{1}, std::uint64_t{33}, std::uint64_t{500}}) {
+          EXPECT_EQ(Describe(ScanWith(Plan(threads, chunk, 64), format, log, 64)), reference)
+              << SettingName(format) << " round " << round << ", " << threads << " threads, chunks of " << chunk;
+        }
+      }
+    }
+  }
+}
+
+// The run's scan looks at the log (for its plan) before it reads it: a code 26 as the log's
+// first byte ends no processor's log either.
+TEST(ProcessorScan, CodeTwentySixFirstInTheLog) {
+  InitCapitals();
+  testing::TodayScope today(2026, 12, 24);
+  const struct {
+    LogFormat format;
+    std::string_view toss;
+    std::int32_t tossed;
+  } cases[] = {
+      {LogFormat::kHpt, "4 05:51:06  echo area TEST.ECHO - 2 msgs", 2},
+      {LogFormat::kCrashMail, "= 22-Dec-26 05:49:40 Imported -> Imported messages:      3      Routed netmails:      0", 3},
+      {LogFormat::kSbbsEcho, "2026-12-22 05:49:41 Imported:     4 msgs total", 4},
+      {LogFormat::kMutil, "+ May 10 23:55:43  Results: Total 5 echo 0 net 0 dupe", 5},
+      {LogFormat::kSquish, "+ 22 Dec 05:49:40 SQSH End.  Toss=6 (4/s), sent=0 (0/s), mem=300K", 6},
+  };
+  for (const auto& c : cases) {
+    const std::string log = "\x1A" "from a subject\r\n" + std::string(c.toss) + "\r\n";
+    testing::MemoryBytes source(log);
+    TextFileReader reader(source, "test.log", TextFileReader::kBlockSize, LineEnds::kAny);
+    RunFigures figures;
+    figures.areas.DefineAreas(testing::ListAreas());
+    testing::RecordingScanSink sink;
+    ScanLog(FormatOf(c.format), ProcessorSettings{}, reader, figures, sink);
+    EXPECT_EQ(figures.totals.tossed, c.tossed) << SettingName(c.format);
+  }
+}
+
 TEST(ProcessorAreas, TagsMatchIgnoringCaseAndNewAreasFollowTheList) {
   AreaTable table;
   table.DefineAreas({{"TEST.ECHO", false},

@@ -141,5 +141,35 @@ TEST(LineEnds, MasksOf64Bytes) {
   }
 }
 
+// LF line ends: only an LF ends a line, and a CR right before it belongs to it (the line end
+// begins there); a CR alone is a character. The masks hold the LFs alone. The rules a file
+// decides search as kAny's until it has.
+TEST(LineEnds, LfLineEnds) {
+  EXPECT_TRUE(LineEnds::kLf.decided());
+  EXPECT_FALSE(LineEnds::kLf == LineEnds::kAny);
+  EXPECT_FALSE(LineEnds::kAsFirstEnd.decided());
+  EXPECT_FALSE(LineEnds::kCrUnlessNone.decided());
+  const struct {
+    std::string_view bytes;
+    LineEnd lf;
+  } cases[] = {
+      {"", {0, 0}},          {"abc", {3, 0}},         {"\r", {1, 0}},           {"\n", {0, 1}},
+      {"\r\n", {0, 2}},      {"a\rb\n", {3, 1}},      {"a\r\r\nb", {2, 2}},     {"ab\r", {3, 0}},
+      {"\n\r\n", {0, 1}},    {"0123456789abcdef0123456789\r\n", {26, 2}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LineEnds::kLf.Next(c.bytes), c.lf) << c.bytes;
+  std::mt19937 random(2026);
+  for (int round = 0; round < 2000; ++round) {
+    char bytes[64];
+    for (char& c : bytes) c = random() % 3 == 0 ? '\r' : random() % 3 == 0 ? '\n' : 'a';
+    std::uint64_t lfs = 0;
+    for (int i = 0; i < 64; ++i)
+      if (bytes[i] == '\n') lfs |= std::uint64_t{1} << i;
+    ASSERT_EQ(LineEnds::kLf.EndsIn64(bytes), lfs) << "round " << round;
+    const char* lf = static_cast<const char*>(std::memchr(bytes, '\n', 64));
+    ASSERT_EQ(LineEnds::kLf.Find(bytes, 64), lf) << "round " << round;
+  }
+}
+
 }  // namespace
 }  // namespace varnex
