@@ -308,13 +308,8 @@ class FidoconfigReader {
     const FidoconfigExpansion expanded = ExpandFidoconfigText(text, variables_);
     if (expanded.command) return note(kCommandNote);
     const AreaListLine statement = FidoconfigStatement(TrimSpace(expanded.text), defaults_passthrough_);
+    if (list_.AddDefinition(statement, SecondDefinition::kAnotherArea)) return;
     switch (statement.kind) {
-      case AreaListLine::Kind::kArea:
-        list_.AddArea(statement.word, statement.passthrough, SecondDefinition::kAnotherArea);
-        return;
-      case AreaListLine::Kind::kNetmailArea:
-        list_.AddNetmailArea(statement.word, statement.passthrough, SecondDefinition::kAnotherArea);
-        return;
       case AreaListLine::Kind::kAreaDefaults:
         defaults_passthrough_ = statement.passthrough;
         return;

@@ -54,6 +54,16 @@ void ListBuilder::AddArea(std::string_view tag, bool passthrough, SecondDefiniti
   ++list_.defined;
 }
 
+bool ListBuilder::AddDefinition(const AreaListLine& line, SecondDefinition second) {
+  if (line.kind == AreaListLine::Kind::kArea)
+    AddArea(line.word, line.passthrough, second);
+  else if (line.kind == AreaListLine::Kind::kNetmailArea)
+    AddNetmailArea(line.word, line.passthrough, second);
+  else
+    return false;
+  return true;
+}
+
 void ListBuilder::AddNetmailArea(std::string_view tag, bool passthrough, SecondDefinition second) {
   std::vector<std::string>& tags = list_.settings.netmail_tags;
   if (!named_netmail_) tags.clear();

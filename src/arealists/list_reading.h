@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "arealists/area_list_lines.h"
 #include "arealists/area_lists.h"
 #include "files/io_error.h"
 #include "files/text_file.h"
@@ -37,6 +38,8 @@ class ListBuilder {
   // A netmail area: an area, and its tag among the settings' netmail tags (which then hold
   // the list's netmail tags only, each once).
   void AddNetmailArea(std::string_view tag, bool passthrough, SecondDefinition second);
+  // A statement that defines an area (kArea, kNetmailArea) added as such; false for any other.
+  bool AddDefinition(const AreaListLine& line, SecondDefinition second);
   void AddNote(std::string note) { list_.notes.push_back(std::move(note)); }
   AreaList Finish() { return std::move(list_); }
 

@@ -53,13 +53,8 @@ AreaListLine SquishCfgLine(std::string_view line) {
 void ReadSquishCfg(const std::string& name, std::string_view included_from, ListFiles& files, ListBuilder& list) {
   files.Read(name, included_from, Loop::kFails, [&](std::string_view text, std::size_t number) {
     const AreaListLine line = SquishCfgLine(text);
+    if (list.AddDefinition(line, SecondDefinition::kSameArea)) return;
     switch (line.kind) {
-      case AreaListLine::Kind::kArea:
-        list.AddArea(line.word, line.passthrough, SecondDefinition::kSameArea);
-        return;
-      case AreaListLine::Kind::kNetmailArea:
-        list.AddNetmailArea(line.word, line.passthrough, SecondDefinition::kSameArea);
-        return;
       case AreaListLine::Kind::kInclude:
         ReadSquishCfg(NamedBeside(name, line.word), ListFiles::Where(name, number), files, list);
         return;
