@@ -35,9 +35,9 @@ class FirstSessionOutput final : public ProcessorOutput {
   std::optional<CalendarDay> date;
 };
 
-// The day of a file's first dated session; a date of no year is placed in the latest year that
-// does not put it after today (the rest of the history is not read yet).
-std::optional<SessionStart> FirstSession(const std::string& path, const ProcessorFormat& format) {
+// The date of a file's first dated session as the log gives it (a year of 0 when it gives
+// none), read from the file's first kFirstSessionBytes.
+std::optional<CalendarDay> FirstSessionDate(const std::string& path, const ProcessorFormat& format) {
   try {
     const std::unique_ptr<TextFileReader> log = OpenLogFile(path, format.line_ends);
     log->EndAtCode26(format.ends_at_code_26);
@@ -53,19 +53,45 @@ std::optional<SessionStart> FirstSession(const std::string& path, const Processo
       });
     } catch (const FirstDate&) {
     }
-    if (!out.date) return std::nullopt;
-    std::int16_t year = out.date->year;
-    if (year == 0) {
-      std::int16_t y = 0, m = 0, d = 0;
-      TodayDate(y, m, d);
-      year = out.date->month * 32 + out.date->day > m * 32 + d ? static_cast<std::int16_t>(y - 1) : y;
-    }
-    const DayNumber day = CalendarToDay(out.date->day, out.date->month, year);
-    if (day < 0) return std::nullopt;
-    return SessionStart{day, 0};
+    return out.date;
   } catch (const IoError&) {
     return std::nullopt;
   }
+}
+
+// The predecessors' first sessions, by their index among them (newest first by name). A date of
+// no year is placed in the latest year that does not put it after today (the rest of the
+// history is not read yet); then, while it lies more than half a year after the first session
+// of the next newer file by name, a year earlier: names out of the content's order within a few
+// months are ordered by the content, and a set rotated over more than a year keeps its years.
+std::vector<std::optional<SessionStart>> FirstSessions(const std::vector<RotatedFile>& predecessors,
+                                                       const ProcessorFormat& format) {
+  constexpr DayNumber kHalfYear = 183;
+  std::vector<std::optional<SessionStart>> firsts(predecessors.size());
+  std::int16_t year = 0, month = 0, day = 0;
+  TodayDate(year, month, day);
+  std::optional<DayNumber> newer;
+  for (std::size_t i = 0; i < predecessors.size(); ++i) {
+    const std::optional<CalendarDay> date = FirstSessionDate(predecessors[i].path, format);
+    if (!date) continue;
+    const auto day_in = [&date](std::int16_t y) {
+      if (date->month == 2 && date->day == 29)
+        while (!IsGregorianLeapYear(y)) --y;
+      return CalendarToDay(date->day, date->month, y);
+    };
+    DayNumber first;
+    if (date->year != 0) {
+      first = CalendarToDay(date->day, date->month, date->year);
+    } else {
+      std::int16_t placed = date->month * 32 + date->day > month * 32 + day ? static_cast<std::int16_t>(year - 1) : year;
+      first = day_in(placed);
+      while (newer && first >= 0 && first - *newer > kHalfYear) first = day_in(--placed);
+    }
+    if (first < 0) continue;
+    firsts[i] = SessionStart{first, 0};
+    newer = first;
+  }
+  return firsts;
 }
 
 // The format whose strong marker the file's first marked line is, if any.
@@ -111,8 +137,9 @@ HistoryFiles GatherHistory(std::string_view log_name, bool rotated, const Proces
       kept.predecessors.push_back(file);
     }
     for (std::size_t i = 0; i < kept.predecessors.size(); ++i) kept.predecessors[i].rank = i;
+    const std::vector<std::optional<SessionStart>> firsts = FirstSessions(kept.predecessors, format);
     const std::vector<RotatedFile> ordered =
-        PredecessorsOldestFirst(kept, [&format](const RotatedFile& file) { return FirstSession(file.path, format); });
+        PredecessorsOldestFirst(kept, [&firsts](const RotatedFile& file) { return firsts[file.rank]; });
     for (const RotatedFile& file : ordered) history.files.push_back(Opener(file.path, file.path, format.line_ends));
   }
   history.files.push_back(Opener(std::string(log_name), live, format.line_ends));

@@ -52,7 +52,7 @@ class HistoryOutput final : public ProcessorOutput {
     const std::int64_t index = marked_++;
     const DayNumber own = DayAt(index);
     FlushCounts();
-    if (InScope(own)) {
+    if (InPeriod(own)) {
       DayFigures& day = Day(own);
       day.sessions = WrapAdd(day.sessions, 1);
       if (InPeriod(own)) {
@@ -75,7 +75,6 @@ class HistoryOutput final : public ProcessorOutput {
   }
 
   bool InPeriod(DayNumber day) const { return day >= 0 && (from_ < 0 || (day >= from_ && day <= to_)); }
-  bool InScope(DayNumber day) const { return InPeriod(day); }
 
   // The figures of the next file's reading, joined after these.
   void Append(const HistoryOutput& later) {
@@ -142,7 +141,7 @@ class HistoryOutput final : public ProcessorOutput {
       period_.extracted = WrapAdd(period_.extracted, grew(now.extracted, seen_.extracted));
       period_.duplicates = WrapAdd(period_.duplicates, duplicates);
     }
-    if (InScope(day_) && (tossed != 0 || duplicates != 0)) {
+    if (InPeriod(day_) && (tossed != 0 || duplicates != 0)) {
       DayFigures& day = Day(day_);
       day.messages = WrapAdd(day.messages, tossed);
       day.duplicates = WrapAdd(day.duplicates, duplicates);

@@ -45,7 +45,7 @@ std::string Board::Read(const std::string& name) const { return ReadFile(path(na
 bool Board::Exists(const std::string& name) const { return fs::exists(path(name)); }
 
 RunResult Board::Run(const std::vector<std::string>& arguments, const std::string& input,
-                     const std::vector<std::string>& env) const {
+                     const std::vector<std::string>& env, int timeout_seconds) const {
   const std::string in_file = path(".stdin"), out_file = path(".stdout"), err_file = path(".stderr");
   Write(".stdin", input);
   posix_spawn_file_actions_t actions;
@@ -83,7 +83,7 @@ RunResult Board::Run(const std::vector<std::string>& arguments, const std::strin
   if (::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0)
     throw std::runtime_error("cannot start VARNEX.EXE");
   posix_spawn_file_actions_destroy(&actions);
-  result.exit_code = WaitForExit(pid);
+  result.exit_code = WaitForExit(pid, timeout_seconds);
   result.out = ReadFile(out_file);
   result.err = ReadFile(err_file);
   fs::remove(in_file);

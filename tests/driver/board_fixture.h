@@ -30,9 +30,10 @@ class Board {
   bool Exists(const std::string& name) const;
 
   // Runs ./VARNEX.EXE in the board directory. env entries "NAME=value" are added; when they
-  // set LANG, LC_ALL or LC_CTYPE, none of the three is inherited.
+  // set LANG, LC_ALL or LC_CTYPE, none of the three is inherited. A run still going after
+  // timeout_seconds is killed and gives the exit code -1 (see WaitForExit).
   RunResult Run(const std::vector<std::string>& arguments, const std::string& input = "",
-                const std::vector<std::string>& env = {}) const;
+                const std::vector<std::string>& env = {}, int timeout_seconds = 120) const;
 
   // The configuration block inside the board's VARNEX.EXE: its offset, and its run counter.
   long BlockOffset() const;

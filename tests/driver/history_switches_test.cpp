@@ -3,7 +3,11 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -157,3 +161,70 @@ TEST(HistorySwitches, JsonThatCannotBeWrittenFailsTheRun) {
 
 }  // namespace
 }  // namespace varnex::testing
+
+namespace varnex {
+namespace {
+
+using testing::Board;
+using testing::RunResult;
+
+std::string FileText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The number in front of a summary line's wording in the display file ("@1E@   4064@1F@   -
+// messages processed by Sorrel!").
+long SummaryNumber(const std::string& display, const std::string& wording) {
+  const std::size_t at = display.find(wording);
+  if (at == std::string::npos) return -1;
+  const std::size_t start = display.rfind("@1E@", at);
+  return std::strtol(display.c_str() + start + 4, nullptr, 10);
+}
+
+// The sample board's history: the JSON's totals are the summary's, its days add up to them,
+// and its areas' messages are the listing's.
+TEST(HistorySwitches, JsonAgreesWithTheSummaryAndItsDaysAndAreasAddUp) {
+  Board board;
+  board.Write("AREAS.BBS", FileText(std::filesystem::path(VARNEX_EXAMPLES) / "AREAS.BBS"));
+  board.Write("SR.LOG", FileText(std::filesystem::path(VARNEX_EXAMPLES) / "SR.LOG"));
+  const RunResult run = board.Run({"/B", "/R", "/J"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const std::string display = board.Read("VARNEX.BBS");
+  const nlohmann::json doc = nlohmann::json::parse(board.Read("VARNEX.JSON"));
+  const nlohmann::json& totals = doc["totals"];
+  EXPECT_EQ(totals["processed"], SummaryNumber(display, "messages processed by Sorrel!"));
+  EXPECT_EQ(totals["netmail"], SummaryNumber(display, "Netmail messages tossed into Kestrel!"));
+  EXPECT_EQ(totals["extracted"], SummaryNumber(display, "messages extracted from your Kestrel!"));
+  EXPECT_EQ(totals["duplicates"], SummaryNumber(display, "duplicate messages nuked by Sorrel!"));
+  EXPECT_EQ(totals["sessions"], SummaryNumber(display, "number of Sorrel! sessions recorded"));
+  long sessions = 0, messages = 0, duplicates = 0;
+  for (const nlohmann::json& day : doc["days"]) {
+    sessions += day["sessions"].get<long>();
+    messages += day["messages"].get<long>();
+    duplicates += day["duplicates"].get<long>();
+  }
+  // Every session of the sample log is dated and every figure line lies in a session.
+  EXPECT_EQ(sessions, totals["sessions"].get<long>());
+  EXPECT_EQ(messages, totals["processed"].get<long>());
+  EXPECT_EQ(duplicates, totals["duplicates"].get<long>());
+  EXPECT_EQ(doc["period"]["first"], doc["days"].front()["date"]);
+  EXPECT_EQ(doc["period"]["last"], doc["days"].back()["date"]);
+  long area_messages = 0;
+  for (const nlohmann::json& area : doc["areas"]) {
+    area_messages += area["messages"].get<long>();
+    // An area with messages stands in the listing with its count.
+    if (area["messages"].get<long>() > 0) {
+      char entry[64];
+      std::snprintf(entry, sizeof entry, "%7ld - @1F@%s", area["messages"].get<long>(),
+                    area["tag"].get<std::string>().c_str());
+      EXPECT_TRUE(display.find(entry) != std::string::npos || area["passthrough"].get<bool>()) << entry;
+    }
+  }
+  // (Sorrel's areas need not add up to the messages processed: a tag also counts for a slot
+  // whose tag without its first character it is, MODEM for XMODEM.)
+  EXPECT_GT(area_messages, 0);
+}
+
+}  // namespace
+}  // namespace varnex
