@@ -31,9 +31,9 @@ std::span<const ProcessorFormat* const> ProcessorFormats();
 // Lines end as the log's first line end says: after an LF or a CR LF at LF (the CR of a CR LF
 // left out), a CR alone then being a character of its line, so that a CR in a logged subject
 // begins no line; after a CR alone at CR (an LF right after it skipped, an LF alone a
-// character). They are taken by their first 255 characters. NULs are left out,
-// and lines of nothing but blanks and tabs (or nothing at all) are skipped: neither counts
-// towards the lines and bytes weighed. At each decision point (kDetectionBytes weighed, four
+// character). They are taken by their first 255 characters. NULs are left out, and lines of
+// nothing but blanks and tabs (or nothing at all) are skipped: neither counts towards the
+// lines and bytes weighed. At each decision point (kDetectionBytes weighed, four
 // and sixteen times as many, and the end of what is read: the log's end, or kMaxDetectionBytes
 // read) the first of these that holds decides:
 //  1. a Sorrel START TIME line (its first ten characters in capitals), which no other

@@ -150,9 +150,8 @@ std::optional<LogFormat> FormatOfNewestPredecessor(std::string_view log_name) {
   const RotatedSet set = FindRotatedLogs(log_name);
   for (const RotatedFile& file : set.predecessors) {
     try {
-      const std::string head = ReadLogHead(file.path);
-      if (head.find_first_not_of(std::string_view("\0\r\n \t\x1a", 6)) == std::string::npos) continue;
-      return DetectLogFormat(head);
+      // A predecessor whose lines decide nothing (empty, blank lines, NULs) tells nothing either.
+      if (const std::optional<LogFormat> format = DecideLogFileFormat(file.path)) return format;
     } catch (const IoError&) {
     }
   }

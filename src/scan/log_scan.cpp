@@ -52,11 +52,10 @@ unsigned AvailableCores() {
 // The reader's figures into totals and area counts; malformed counts to a sink.
 class TallyOutput final : public ProcessorOutput {
  public:
-  TallyOutput(AreaCounts& areas, ScanSink& sink) : areas_(areas), sink_(&sink) { area_counts = &areas; }
+  TallyOutput(AreaCounts& areas, ScanSink& sink) : sink_(&sink) { area_counts = &areas; }
   void MalformedCount(std::string_view word) override { sink_->MalformedCount(word); }
 
  private:
-  AreaCounts& areas_;
   ScanSink* sink_;
 };
 

@@ -76,5 +76,23 @@ TEST(HistoryFiles, YearlessRotationsPlacedBackFromTheNewest) {
   EXPECT_EQ(messages_on(10, 12, 2026), 15);
 }
 
+// A live log just rotated tells nothing: the newest predecessor whose lines decide names the
+// format; those that decide nothing (empty, blank lines, NULs, another program's lines) are
+// passed over.
+TEST(HistoryFiles, FormatOfTheNewestPredecessorThatDecides) {
+  InitCapitals();
+  ScratchDir dir;
+  dir.Write("hpt.log", "");
+  dir.Write("hpt.log.1", std::string(3000, '\0') + "\n   \n");
+  dir.Write("hpt.log.2", "+ 22 Dec 05:49:40 [1234] call to 1:2/3@fidonet\n");
+  dir.Write("hpt.log.3", "----------  Tue 22 Dec 2026, hpt/lnx 1.9 2024-03-02\n1 05:51:06  Start\n");
+  dir.Write("hpt.log.4", "- 22-Dec-26 05:49:40 CrashMail II 1.7 started successfully!\n");
+  EXPECT_EQ(FormatOfNewestPredecessor(dir.file("hpt.log")), LogFormat::kHpt);
+  ScratchDir none;
+  none.Write("hpt.log", "");
+  none.Write("hpt.log.1", "\n\n");
+  EXPECT_EQ(FormatOfNewestPredecessor(none.file("hpt.log")), std::nullopt);
+}
+
 }  // namespace
 }  // namespace varnex
