@@ -185,7 +185,7 @@ cp "$src/tests/report/board_areas.bbs" "$b/AREAS.BBS"
   sorrel_log | sed -n '11,$p' | crlf
 } >"$b/SR.LOG"
 
-# Other line ends: LF alone (Sorrel's lines end at CR, so this log is one long line) and CR alone.
+# Other line ends: LF alone (no CR in the file, so its lines end at LF) and CR alone.
 new_board sorrel-lf SR.LOG AREAS.BBS
 cp "$src/tests/report/board_areas.bbs" "$b/AREAS.BBS"
 sorrel_log >"$b/SR.LOG"
