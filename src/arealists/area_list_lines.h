@@ -27,6 +27,15 @@ struct AreaListLine {
   bool operator==(const AreaListLine&) const = default;
 };
 
+// The statement that defines an area, or the netmail area, of this tag.
+inline AreaListLine DefinitionLine(std::string_view tag, bool netmail, bool passthrough) {
+  AreaListLine line;
+  line.kind = netmail ? AreaListLine::Kind::kNetmailArea : AreaListLine::Kind::kArea;
+  line.word = tag;
+  line.passthrough = passthrough;
+  return line;
+}
+
 // The next word of rest, the blanks and tabs before it skipped (empty when there is none);
 // rest goes on after it.
 std::string_view NextListWord(std::string_view& rest);

@@ -175,14 +175,6 @@ bool Passthrough(Words& words, bool bare_word) {
   return pass;
 }
 
-AreaListLine Area(std::string_view tag, bool netmail, bool passthrough) {
-  AreaListLine area;
-  area.kind = netmail ? AreaListLine::Kind::kNetmailArea : AreaListLine::Kind::kArea;
-  area.word = tag;
-  area.passthrough = passthrough;
-  return area;
-}
-
 constexpr std::string_view kCommandNote = ": a `command` is not run";
 constexpr std::string_view kConditionCommandNote = ": a `command` is not run (no branch of this condition is taken)";
 
@@ -492,7 +484,7 @@ AreaListLine FidoconfigStatement(std::string_view statement, bool defaults_passt
     words.Next();
   }
   passthrough = Passthrough(words, false) || passthrough;
-  return Area(tag, netmail, passthrough);
+  return DefinitionLine(tag, netmail, passthrough);
 }
 
 void ReadFidoconfig(const std::string& name, ListFiles& files, ListBuilder& list) {

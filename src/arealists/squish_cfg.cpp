@@ -12,14 +12,6 @@ namespace {
 
 bool IsKeyword(std::string_view word, std::string_view capitals) { return EqualsInCapitals(word, capitals); }
 
-AreaListLine Area(std::string_view tag, bool netmail, bool passthrough) {
-  AreaListLine area;
-  area.kind = netmail ? AreaListLine::Kind::kNetmailArea : AreaListLine::Kind::kArea;
-  area.word = tag;
-  area.passthrough = passthrough;
-  return area;
-}
-
 AreaListLine FileLine(AreaListLine::Kind kind, std::string_view file) {
   AreaListLine line;
   if (file.empty()) return line;  // the file is missing: the statement says nothing
@@ -47,7 +39,7 @@ AreaListLine SquishCfgLine(std::string_view line) {
     const bool flag_0 = word.size() >= 2 && (word[0] == '-' || word[0] == '/') && word[1] == '0';
     passthrough = passthrough || flag_0 || word[0] == '#';
   }
-  return Area(tag, netmail, passthrough);
+  return DefinitionLine(tag, netmail, passthrough);
 }
 
 void ReadSquishCfg(const std::string& name, std::string_view included_from, ListFiles& files, ListBuilder& list) {
