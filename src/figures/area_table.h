@@ -53,7 +53,7 @@ class AreaTag {
   }
   void assign(std::string_view text) {
     size_ = static_cast<std::uint8_t>(std::min(text.size(), kCapacity));
-    std::memcpy(chars_.data(), text.data(), size_);
+    if (size_ != 0) std::memcpy(chars_.data(), text.data(), size_);  // an empty view may hold no pointer
   }
   std::string_view view() const { return std::string_view(chars_.data(), size_); }
   std::string str() const { return std::string(view()); }
@@ -136,9 +136,11 @@ class AreaTable {
     if (index_stale_) RefreshIndex();
     return index_;
   }
-  // Adds counts gathered apart, slot by slot.
+  // Adds counts gathered apart, slot by slot (as far as the table has slots: a table of a
+  // processor's list may have fewer than the 100 a Sorrel log's tags count for).
   void AddCounts(const std::array<std::int32_t, kSlots>& counts) {
-    for (std::size_t i = 0; i < counts.size(); ++i) slots_[i].tossed = WrapAdd(slots_[i].tossed, counts[i]);
+    const std::size_t slots = std::min(counts.size(), slots_.size());
+    for (std::size_t i = 0; i < slots; ++i) slots_[i].tossed = WrapAdd(slots_[i].tossed, counts[i]);
   }
 
   // Slots 1 to size().

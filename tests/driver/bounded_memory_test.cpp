@@ -110,9 +110,10 @@ TEST(BoundedMemory, AMillionAreasInTheLogOrTheListTakeBoundedMemory) {
     const TracedEnd end = RunTraced(board);
     EXPECT_EQ(end.exit_code, 0) << board.Read("err.txt");
     ASSERT_GT(end.peak_kib, 0) << "the peak not read";
-    // Some 45 MiB at most in a build of the project (more under AddressSanitizer, where every
-    // byte has its shadow); without the bound the first two took about 280 and 250 MiB.
-    EXPECT_LT(end.peak_kib, (kAddressSanitizer ? 3 : 1) * 64 * 1024) << "KiB at the peak of the run";
+    // Some 45 MiB at most in a build of the project (up to about 260 MiB in a Debug build under
+    // AddressSanitizer, where every byte has its shadow and freed memory waits in quarantine);
+    // without the bound the first two took about 280 and 250 MiB, several times that there.
+    EXPECT_LT(end.peak_kib, (kAddressSanitizer ? 5 : 1) * 64 * 1024) << "KiB at the peak of the run";
     std::cout << "[ " << c.what << ": peak resident size " << end.peak_kib << " KiB ]\n";
     const std::string out = board.Read("out.txt");
     EXPECT_NE(out.find(c.areas_defined), std::string::npos) << out.substr(0, 2000);
