@@ -8,13 +8,6 @@ namespace {
 
 int MonthDay(const CalendarDay& date) { return date.month * 32 + date.day; }
 
-// The year a date of no year falls in, going back from the year the order of the sessions
-// gives: a leap day only in a leap year.
-std::int16_t YearOf(const CalendarDay& date, std::int64_t year) {
-  if (date.month == 2 && date.day == 29)
-    while (!IsGregorianLeapYear(year)) --year;
-  return static_cast<std::int16_t>(year);
-}
 
 // Whether later is the day after earlier (the year unknown: 02/28 is followed by 02/29 or by
 // 03/01, 12/31 by 01/01).
@@ -26,14 +19,21 @@ bool IsDayAfter(const CalendarDay& earlier, const CalendarDay& later) {
   return month_end && later.month == earlier.month % 12 + 1;
 }
 
-std::string DateText(std::int16_t year, const CalendarDay& date) {
+
+}  // namespace
+
+std::int16_t LeapDayYear(const CalendarDay& date, std::int64_t year) {
+  if (date.month == 2 && date.day == 29)
+    while (!IsGregorianLeapYear(year)) --year;
+  return static_cast<std::int16_t>(year);
+}
+
+std::string SessionDateText(std::int16_t year, const CalendarDay& date) {
   char text[16];
   std::snprintf(text, sizeof text, "%02u/%02u/%04d", static_cast<unsigned>(date.month),
                 static_cast<unsigned>(date.day), static_cast<int>(year));
   return text;
 }
-
-}  // namespace
 
 std::int64_t YearsBack(const CalendarDay& before, const CalendarDay& later) {
   const bool clock_step = IsDayAfter(later, before) &&
@@ -72,12 +72,12 @@ void DateTrail::Resolve(const CalendarDay& today, std::string& first, std::strin
   last.clear();
   if (!any_) return;
   const std::int16_t last_year =
-      last_.year != 0 ? last_.year : YearOf(last_, today.year - (MonthDay(last_) > MonthDay(today) ? 1 : 0));
+      last_.year != 0 ? last_.year : LeapDayYear(last_, today.year - (MonthDay(last_) > MonthDay(today) ? 1 : 0));
   const std::int16_t from = anchored_ ? anchor_year_ : last_year;
   const std::int16_t first_year =
-      first_.year != 0 ? first_.year : YearOf(first_, from - descents_);
-  first = DateText(first_year, first_);
-  last = DateText(last_year, last_);
+      first_.year != 0 ? first_.year : LeapDayYear(first_, from - descents_);
+  first = SessionDateText(first_year, first_);
+  last = SessionDateText(last_year, last_);
 }
 
 }  // namespace varnex

@@ -56,11 +56,8 @@ std::vector<DayNumber> SessionCalendar::Resolve(const CalendarDay& today) const 
     later = true;
     next_year = year;
     next = run.date;
-    std::int64_t shown = year;
-    if (run.date.year == 0 && run.date.month == 2 && run.date.day == 29)
-      while (!IsGregorianLeapYear(shown)) --shown;
-    days[i] = CalendarToDay(static_cast<std::int16_t>(run.date.day), static_cast<std::int16_t>(run.date.month),
-                            static_cast<std::int16_t>(shown));
+    const std::int16_t shown = run.date.year != 0 ? run.date.year : LeapDayYear(run.date, year);
+    days[i] = CalendarToDay(static_cast<std::int16_t>(run.date.day), static_cast<std::int16_t>(run.date.month), shown);
   }
   return days;
 }

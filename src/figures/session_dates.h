@@ -29,6 +29,13 @@ constexpr bool MayDateASession(const CalendarDay& date) {
 // year after later's. The years back: 1, 0 or -1.
 std::int64_t YearsBack(const CalendarDay& before, const CalendarDay& later);
 
+// The year a date of no year falls in, going back from the year the order of the sessions
+// gives: a leap day only in a leap year (the year itself for any other date).
+std::int16_t LeapDayYear(const CalendarDay& date, std::int64_t year);
+
+// A session's full date as the report writes it: "mm/dd/yyyy".
+std::string SessionDateText(std::int16_t year, const CalendarDay& date);
+
 // The dated sessions of a stretch of the log, in order, kept as much as the report needs: the
 // first and the latest, and how the first one's year follows from a later one's (YearsBack).
 // The latest, when it has no year, is in today's year unless its month and day lie after

@@ -6,6 +6,7 @@
 
 #include "files/file_names.h"
 #include "files/io_error.h"
+#include "figures/session_dates.h"
 #include "files/rotated_logs.h"
 #include "logformats/log_detection.h"
 #include "text/dates.h"
@@ -74,11 +75,7 @@ std::vector<std::optional<SessionStart>> FirstSessions(const std::vector<Rotated
   for (std::size_t i = 0; i < predecessors.size(); ++i) {
     const std::optional<CalendarDay> date = FirstSessionDate(predecessors[i].path, format);
     if (!date) continue;
-    const auto day_in = [&date](std::int16_t y) {
-      if (date->month == 2 && date->day == 29)
-        while (!IsGregorianLeapYear(y)) --y;
-      return CalendarToDay(date->day, date->month, y);
-    };
+    const auto day_in = [&date](std::int16_t y) { return CalendarToDay(date->day, date->month, LeapDayYear(*date, y)); };
     DayNumber first;
     if (date->year != 0) {
       first = CalendarToDay(date->day, date->month, date->year);

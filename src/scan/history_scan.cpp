@@ -12,6 +12,7 @@
 #include <map>
 
 #include "figures/area_counts.h"
+#include "figures/session_dates.h"
 #include "scan/log_scan.h"
 #include "text/wrap_add.h"
 
@@ -193,18 +194,17 @@ class HistoryOutput final : public ProcessorOutput {
   std::vector<DayNumber> last_days_;
 };
 
-CalendarDay Today(DayNumber today) {
+// The date of a day number.
+CalendarDay DateOf(DayNumber number) {
   std::int16_t d = 0, m = 0, y = 0;
-  DayToCalendar(today, d, m, y);
+  DayToCalendar(number, d, m, y);
   return CalendarDay{y, static_cast<std::uint8_t>(m), static_cast<std::uint8_t>(d)};
 }
 
 std::string DateText(DayNumber day) {
-  std::int16_t d = 0, m = 0, y = 0;
-  if (!DayToCalendar(day, d, m, y)) return {};
-  char text[32];
-  std::snprintf(text, sizeof text, "%02d/%02d/%04d", m, d, y);
-  return text;
+  if (day < 0) return {};
+  const CalendarDay date = DateOf(day);
+  return SessionDateText(date.year, date);
 }
 
 
@@ -313,7 +313,7 @@ void ScanHistory(const ProcessorFormat& format, const ProcessorSettings& setting
     }
     scan.Finish(figures.totals, &calendar);
   }
-  const std::vector<DayNumber> run_days = calendar.Resolve(Today(request.today));
+  const std::vector<DayNumber> run_days = calendar.Resolve(DateOf(request.today));
   for (const DayNumber day : run_days)
     if (day >= 0 && (history.history_first < 0 || day < history.history_first)) history.history_first = day;
 
