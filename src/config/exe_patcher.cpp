@@ -78,15 +78,38 @@ bool CopyRest(int from, int to) {
   }
 }
 
-// Takes the exclusive lock on fd, waiting at most ms milliseconds for another holder to let
-// go. False (errno EWOULDBLOCK) when it is held all that time, or (errno EINTR) when a
-// Ctrl-Break comes during the wait, which the caller's console then sees; true also where the
-// file system has no locks, since then nothing can be waited for.
-bool LockWithin(int fd, int ms) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+// What identifies the file under a name in a directory at one moment: every store renames a
+// new file over it, so a store that ended since shows as another inode (or another time).
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  timespec changed{};
+  bool operator==(const FileIdentity& other) const {
+    return device == other.device && inode == other.inode && changed.tv_sec == other.changed.tv_sec &&
+           changed.tv_nsec == other.changed.tv_nsec;
+  }
+};
+
+FileIdentity IdentityOf(int dir, const std::string& base_name) {
+  struct stat st;
+  if (::fstatat(dir, base_name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return {};
+  return {st.st_dev, st.st_ino, st.st_ctim};
+}
+
+// Takes the exclusive lock on the directory dir, waiting for another holder to let go. The
+// wait ends after ms milliseconds in which no store has ended: while other stores come and go
+// (runs started together, a slow disk that makes each store long), the file under base_name
+// changes and the wait goes on, so that every overlapping run is counted; a holder that makes
+// no progress (a store stopped or hung) is given up on. False (errno EWOULDBLOCK) then, or
+// (errno EINTR) when a Ctrl-Break comes during the wait, which the caller's console then
+// sees; true also where the file system has no locks, since then nothing can be waited for.
+bool LockWithin(int dir, const std::string& base_name, int ms) {
+  const auto patience = std::chrono::milliseconds(ms);
+  auto deadline = std::chrono::steady_clock::now() + patience;
+  FileIdentity seen = IdentityOf(dir, base_name);
   auto pause = std::chrono::milliseconds(1);
   for (;;) {
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+    if (::flock(dir, LOCK_EX | LOCK_NB) == 0) return true;
     if (errno == EINTR) continue;
     if (errno != EWOULDBLOCK) return true;
     if (BreakRaised()) {
@@ -94,6 +117,10 @@ bool LockWithin(int fd, int ms) {
       return false;
     }
     const auto now = std::chrono::steady_clock::now();
+    if (const FileIdentity current = IdentityOf(dir, base_name); !(current == seen)) {
+      seen = current;
+      deadline = now + patience;
+    }
     if (now >= deadline) {
       errno = EWOULDBLOCK;
       return false;
@@ -161,7 +188,7 @@ PatcherOpenResult ExePatcher::Open(std::string_view name, std::uint16_t buffer_s
   }
   // Under the directory's lock from here to the end of the patching: the file is read as
   // it is now, and no other store renames a file over it before this one has.
-  if (!LockWithin(replacement->directory(), kLockWaitMs)) return fail(errno);
+  if (!LockWithin(replacement->directory(), replacement->base_name(), kLockWaitMs)) return fail(errno);
 
   UniqueFd original(::openat(replacement->directory(), replacement->base_name().c_str(),
                              O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));

@@ -10,9 +10,10 @@
 // the original's permission bits, owner and extended attributes where the caller may give
 // them, fsync, rename over the original, fsync of the directory. An interrupted store leaves
 // the old or the new file, whole; a later store removes a replacement left behind. Stores
-// into one directory are serialised by an exclusive lock on the directory, waited for at most
-// kLockWaitMs: a store started while the lock is held longer fails like one of a file that
-// may not be written. The rename makes the file a new one, so a hard link to the old file
+// into one directory are serialised by an exclusive lock on the directory, waited for as long
+// as other stores are seen to end, and at most kLockWaitMs after the last one: a store that
+// finds the lock held that long by a holder that makes no progress fails like one of a file
+// that may not be written. The rename makes the file a new one, so a hard link to the old file
 // keeps the old contents.
 //
 // A name that is a symbolic link is followed: the link's target is patched in its own
@@ -51,14 +52,14 @@ class ExePatcher {
   static constexpr std::uint16_t kNoMemory = 8;  // buffer below the minimum or not allocated
   static constexpr std::uint16_t kFileErrorBase = 10000;
   static constexpr std::uint16_t kMinBufferSize = 512;
-  static constexpr int kLockWaitMs = 5000;  // the longest wait for another store's lock
+  static constexpr int kLockWaitMs = 5000;  // the longest wait for a lock whose holder makes no progress
 
   // Opens an existing file for patching with a search buffer of buffer_size bytes. Fails with
   // kNoMemory for a buffer below kMinBufferSize, otherwise with the errno of what refused the
   // file: it is missing, not a regular file, not writable for the caller (no write permission
   // on the file, or no write bit at all, which refuses even the superuser), its directory
-  // does not take the replacement, or another store held the directory's lock for longer
-  // than kLockWaitMs (EWOULDBLOCK) or a Ctrl-Break came while it was waited for (EINTR; the
+  // does not take the replacement, or the directory's lock stayed held for kLockWaitMs while
+  // no other store ended (EWOULDBLOCK) or a Ctrl-Break came while it was waited for (EINTR; the
   // break flag stays raised for the console). Nothing is changed on failure.
   static PatcherOpenResult Open(std::string_view name, std::uint16_t buffer_size, StampMode mode);
 

@@ -10,6 +10,12 @@
 //   "Duplicate: N detected in TAG"                                         duplicates
 // (The per-area "Exported: N msgs CODE -> TAG" lines and the "TAG Duplicate message from ..."
 // notices count nothing.) No line depends on the lines before it.
+//
+// Other lines carry text that remote people wrote (the names and subjects of "Packing NetMail
+// ... subject: S", "Filtering message from N with subject: S"), which can hold the figure
+// words too. So a figure word, and the "SBBSecho" of the exit line, count only where the
+// line's text begins: right after a stamp of the usual looks, or after a stamp of another look
+// that holds nothing a time stamp cannot hold (see StampBefore).
 
 #include <cstring>
 #include <initializer_list>
@@ -17,6 +23,7 @@
 
 #include "logformats/processor_lines.h"
 #include "logformats/processor_words.h"
+#include "text/letter_case.h"
 #include "text/text.h"
 
 namespace varnex {
@@ -60,17 +67,6 @@ std::optional<ExitLine> FindExit(std::string_view line) {
   return std::nullopt;
 }
 
-// The exit line whole: a stamp before "SBBSecho" and the error level after the words.
-bool SbbsEchoExit(std::string_view line) {
-  const std::optional<ExitLine> exit = FindExit(line);
-  if (!exit || exit->name < 2 || line[exit->name - 1] != ' ') return false;
-  if (exit->words_end >= line.size() || line[exit->words_end] != ' ') return false;
-  std::string_view level = FirstWord(line.substr(exit->words_end)).word;
-  if (level.ends_with(',')) level.remove_suffix(1);
-  std::int32_t value = 0;
-  return !level.empty() && ParseLong(level, value);
-}
-
 // The stamp of the default look, "yyyy-mm-dd HH:MM:SS ", or of the version 2 look,
 // "mm/dd/yy HH:MM:SS ", and the text after it.
 std::size_t StampLength(std::string_view line) {
@@ -86,6 +82,62 @@ std::size_t StampLength(std::string_view line) {
       line[8] == ' ' && time(9))
     return 18;
   return 0;
+}
+
+constexpr std::string_view kFullMonths[] = {"January", "February", "March",     "April",   "May",      "June",
+                                             "July",    "August",   "September", "October", "November", "December"};
+constexpr std::string_view kFullWeekdays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+
+// A run of letters that strftime writes into a stamp in the C locale (SBBSecho sets no other):
+// a month's or a weekday's name, short or full, AM or PM, or a time zone's capitals (%Z).
+bool StampLetters(std::string_view run) {
+  if (run.size() == 3 && (MonthNumber(run) != 0 || IsWeekday(run))) return true;
+  for (const std::string_view name : kFullMonths)
+    if (run == name) return true;
+  for (const std::string_view name : kFullWeekdays)
+    if (run == name) return true;
+  if (run == "AM" || run == "PM" || run == "am" || run == "pm") return true;
+  if (run.size() < 2 || run.size() > 5) return false;
+  for (const char c : run)
+    if (c < 'A' || c > 'Z') return false;
+  return true;
+}
+
+// Whether the line's text can begin at `at`: what lies before it is SBBSecho's "<stamp> ".
+// A line with a stamp of the usual looks has its text right after it. A stamp of another
+// look (LogTimeFormat is the sysop's) is any run of digits, blanks, punctuation and the
+// letters StampLetters takes, holding a digit and ending in a blank; the words of a message
+// ("Packing", "from", "subject") are none of these, so a figure word inside a logged name or
+// subject is never at a text's start.
+bool StampBefore(std::string_view line, std::size_t at) {
+  if (const std::size_t usual = StampLength(line); usual != 0) return at == usual;
+  if (at < 2 || line[at - 1] != ' ') return false;
+  bool digit = false;
+  for (std::size_t i = 0; i < at;) {
+    const char c = line[i];
+    if (IsAsciiLetter(c)) {
+      std::size_t end = i;
+      while (end < at && IsAsciiLetter(line[end])) ++end;
+      if (!StampLetters(line.substr(i, end - i))) return false;
+      i = end;
+      continue;
+    }
+    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) return false;
+    digit = digit || (c >= '0' && c <= '9');
+    ++i;
+  }
+  return digit;
+}
+
+// The exit line whole: a stamp before "SBBSecho" and the error level after the words.
+bool SbbsEchoExit(std::string_view line) {
+  const std::optional<ExitLine> exit = FindExit(line);
+  if (!exit || !StampBefore(line, exit->name)) return false;
+  if (exit->words_end >= line.size() || line[exit->words_end] != ' ') return false;
+  std::string_view level = FirstWord(line.substr(exit->words_end)).word;
+  if (level.ends_with(',')) level.remove_suffix(1);
+  std::int32_t value = 0;
+  return !level.empty() && ParseLong(level, value);
 }
 
 bool StartsWithAny(std::string_view text, std::initializer_list<std::string_view> words) {
@@ -123,7 +175,7 @@ class SbbsEchoLines final : public ProcessorLines {
       if (at + 1 >= line.size() || line[at + 1] != ' ' || at < 8) continue;
       if (Figure(line, at, out)) return;
     }
-    if (const std::optional<ExitLine> exit = FindExit(line)) Exit(line, *exit, out);
+    if (const std::optional<ExitLine> exit = FindExit(line); exit && StampBefore(line, exit->name)) Exit(line, *exit, out);
   }
   bool Synchronizes(std::string_view) const override { return true; }
   std::unique_ptr<ProcessorLines> Fresh() const override { return std::make_unique<SbbsEchoLines>(); }
@@ -135,8 +187,7 @@ class SbbsEchoLines final : public ProcessorLines {
   static bool Figure(std::string_view line, std::size_t colon, ProcessorOutput& out) {
     const auto word_is = [&](std::string_view word) {
       if (colon < word.size() || line.substr(colon - word.size(), word.size()) != word) return false;
-      const std::size_t start = colon - word.size();
-      return start == 0 || line[start - 1] == ' ';
+      return StampBefore(line, colon - word.size());
     };
     const std::string_view after = line.substr(colon + 1);
     if (word_is("Imported")) {

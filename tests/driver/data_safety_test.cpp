@@ -478,6 +478,38 @@ TEST(DataSafety, LockHeldElsewhereDoesNotStopTheRun) {
   EXPECT_EQ(Entries(board), kBoardFiles);
 }
 
+// A lock held far longer than the wait for a stuck holder, while other stores keep ending
+// (each renames a new VARNEX.EXE into the board, as overlapping runs on a slow disk do), is
+// waited for: the run is counted once it is let go, and says nothing of a failure.
+TEST(DataSafety, LockPassedOnByStoresThatKeepEndingIsWaitedFor) {
+  Board board;
+  WriteSampleBoard(board);
+  ASSERT_EQ(board.Run({"/B"}).exit_code, 0);
+  const int count = board.RunCount();
+  testing::HeldDirectoryLock lock(board.dir());
+  testing::ScratchDir capture;
+  const int out = ::open(capture.file("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  ASSERT_GE(out, 0);
+  NullDevice null;
+  const pid_t pid = Start(board, {"/B"}, null.fd(), out, out);
+  ::close(out);
+  // Eight seconds of stores ending every half second: more than the five a stuck holder gets.
+  const std::string exe = board.path("VARNEX.EXE");
+  const std::string other = board.path("stored-elsewhere");
+  for (int i = 0; i < 16; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    fs::copy_file(exe, other, fs::copy_options::overwrite_existing);
+    fs::rename(other, exe);
+  }
+  lock.Release();
+  EXPECT_EQ(WaitForExit(pid), 0);
+  const std::string shown = ReadFile(capture.file("out"));
+  EXPECT_EQ(shown.find("Unable to modify VARNEX.EXE!"), std::string::npos) << shown;
+  EXPECT_EQ(board.RunCount(), count + 1);
+  EXPECT_EQ(Entries(board), kBoardFiles);
+  EXPECT_TRUE(ExecutableSound(board));
+}
+
 // Ctrl-C while the store waits for that lock ends the run at once with 130, as anywhere else:
 // not after the wait, and without the store's message. Nothing is changed.
 TEST(DataSafety, CtrlCDuringTheWaitForTheLock) {

@@ -73,6 +73,27 @@ TEST(SbbsEchoLog, LinesAndTheirFigures) {
       {"12/22/26 05:49:40 Imported:    12 msgs total", {.tossed = 12}},
       {"Tue Dec 22 05:49:40 2026 Duplicate:    2 detected in FIDO.TEST", {.duplicates = 2}},
       {"[1766382580] Exported:     4 msgs total", {.extracted = 4}},
+      // Figure words inside the names and subjects that remote people wrote, and the same
+      // words anywhere but at the text's start: nothing, whatever the stamp's look.
+      {"2026-12-22 05:49:40 Packing NetMail (1.msg) from Joe (1:2/3) to Sysop (1:2/4), attr: 0001, "
+       "subject: Imported: 99999 msgs total",
+       {}},
+      {"2026-12-22 05:49:40 Filtering message from Duplicate: 9 detected in FIDO with subject: Exported: 7 msgs total",
+       {}},
+      {"2026-12-22 05:49:40 Packing NetMail (1.msg) from Joe (1:2/3) to Sysop (1:2/4), attr: 0001, "
+       "subject: SBBSecho exiting with error level 0, NetMail(99 imported, 0 exported, 0 packed)",
+       {}},
+      {"[Tue 22 Dec 2026 05:49:40] Created NetMail (1.msg) from Joe (1:2/3) to Sysop (1:2/4), attr: 0001, "
+       "subject: Imported: 7 msgs total",
+       {}},
+      {"Dec 22 05:49:40 FIDO.TEST Duplicate message from Imported: 5 msgs                FIDO_TEST <- FIDO.TEST", {}},
+      {"2026-12-22 05:49:40 FIDO Imported:    12 msgs total", {}},
+      {"Imported:    12 msgs total", {}},
+      {"SBBSecho (PID 7) exiting with error level 0, NetMail(3 imported, 0 exported, 0 packed)", {}},
+      // A stamp of full names, AM/PM and a zone's capitals is a stamp.
+      {"Tuesday, 22 December 2026 05:49:40 AM CET Imported:    12 msgs total", {.tossed = 12}},
+      {"Tue 22 Dec 2026 05:49:40 PM UTC SBBSecho (PID 7) exiting with error level 0",
+       {.sessions = 1, .dates = "12/22/2026-12/22/2026"}},
       // Counts that are no numbers: the ERROR word, and nothing added (the session still counts).
       {"2026-12-22 05:49:40 Imported:   1e3 msgs total", {.malformed = {"1e3"}}},
       {"2026-12-22 05:49:40 Imported:    x7 msgs                       FIDO_TEST <- FIDO.TEST", {.malformed = {"x7"}}},
@@ -150,6 +171,9 @@ TEST(SbbsEchoLog, MarkerAndLinePattern) {
   EXPECT_FALSE(kSbbsEchoFormat.strong_marker("SBBSecho (PID 4242) exiting with error level 0"));
   EXPECT_FALSE(kSbbsEchoFormat.strong_marker("2026-12-22 05:49:40 SBBSecho (PID 4242) exiting with error level"));
   EXPECT_FALSE(kSbbsEchoFormat.strong_marker("2026-12-22 05:49:40 SBBSecho exiting with error level x"));
+  EXPECT_FALSE(kSbbsEchoFormat.strong_marker(
+      "2026-12-22 05:49:40 Packing NetMail (1.msg) from Joe (1:2/3) to Sysop (1:2/4), attr: 0001, "
+      "subject: SBBSecho exiting with error level 0"));
   EXPECT_TRUE(kSbbsEchoFormat.line_pattern("2026-12-22 05:49:40 Importing 6b2a0fc5.pkt (type 2+, 1.2KB) from 1:2/3"));
   EXPECT_TRUE(kSbbsEchoFormat.line_pattern("2026-12-22 05:49:40 Imported:     5 msgs total"));
   EXPECT_TRUE(kSbbsEchoFormat.line_pattern("12/22/26 05:49:40 Sending packet (6b2a0fc6.pkt, 0.9KB) from 1:2/4"));
