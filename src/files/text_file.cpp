@@ -21,14 +21,39 @@ constexpr std::size_t kWriteBuffer = 64 * 1024;
 
 // The block is followed by the padding that its lines get; it is cleared once, so that loads
 // past the file's bytes never see undefined memory.
+PinnedFile::PinnedFile(std::string_view name) : name_(name) {
+  fd_ = UniqueFd(OpenRegularFile(ResolveName(name).c_str(), O_RDONLY));
+  if (!fd_.valid()) throw IoError(errno, name_);
+  struct stat st;
+  if (::fstat(fd_.get(), &st) != 0) throw IoError(errno, name_);
+  size_ = static_cast<std::uint64_t>(st.st_size);
+  device_ = static_cast<std::uint64_t>(st.st_dev);
+  inode_ = static_cast<std::uint64_t>(st.st_ino);
+}
+
 TextFileReader::TextFileReader(std::string_view name, LineEnds ends, Gzip gzip)
     : name_(name), ends_(ends), asked_ends_(ends), block_(kBlockSize + kLinePadding) {
   fd_ = OpenRegularFile(ResolveName(name).c_str(), O_RDONLY);
   if (fd_ < 0) throw IoError(errno, name_);
   // Read up to the size found now: a writer that never stops would keep the read going.
   struct stat st;
-  if (::fstat(fd_, &st) != 0) throw IoError(errno, name_);
-  opened_.Set(0, static_cast<std::uint64_t>(st.st_size));
+  if (::fstat(fd_, &st) != 0) {
+    const int error = errno;
+    ::close(fd_);  // no destructor runs for a constructor that throws
+    throw IoError(error, name_);
+  }
+  TakeOpenedFile(static_cast<std::uint64_t>(st.st_size), gzip);
+}
+
+TextFileReader::TextFileReader(const PinnedFile& file, LineEnds ends, Gzip gzip)
+    : name_(file.name()), ends_(ends), asked_ends_(ends), block_(kBlockSize + kLinePadding) {
+  fd_ = ::fcntl(file.fd(), F_DUPFD_CLOEXEC, 0);
+  if (fd_ < 0) throw IoError(errno, name_);
+  TakeOpenedFile(file.size(), gzip);
+}
+
+void TextFileReader::TakeOpenedFile(std::uint64_t size, Gzip gzip) {
+  opened_.Set(0, size);
   source_ = &opened_;
   if (gzip == Gzip::kDecompress) {
     // Whatever the name: logrotate keeps it, tools that copy logs may not.

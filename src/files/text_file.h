@@ -25,6 +25,7 @@
 
 #include "files/byte_source.h"
 #include "files/replacement_file.h"
+#include "files/unique_fd.h"
 #include "text/byte_mask.h"
 #include "text/line_ends.h"
 
@@ -38,6 +39,28 @@ enum class Gzip : std::uint8_t {
 };
 
 class GzipBytes;
+
+// A file opened once, to be read as it was then by every reader made from it (each on a
+// descriptor of its own): a name renamed, removed or written over meanwhile (a rotation while
+// the board's history is read) changes nothing for it, and bytes added later are not read.
+class PinnedFile {
+ public:
+  // Opens the file as TextFileReader's name constructor does (name resolved ignoring letter
+  // case, a regular file, never waiting) and takes its size now; IoError otherwise.
+  explicit PinnedFile(std::string_view name);
+
+  const std::string& name() const { return name_; }
+  int fd() const { return fd_.get(); }
+  std::uint64_t size() const { return size_; }
+  // Whether other is the same file (device and inode), whatever its name now or then.
+  bool SameFileAs(const PinnedFile& other) const { return device_ == other.device_ && inode_ == other.inode_; }
+
+ private:
+  std::string name_;
+  UniqueFd fd_;
+  std::uint64_t size_ = 0;
+  std::uint64_t device_ = 0, inode_ = 0;
+};
 
 class TextFileReader {
  public:
@@ -55,6 +78,8 @@ class TextFileReader {
   // then those of the text it holds, which can only be read in order (source().Size() gives
   // none), and damaged or truncated compressed data is a read failure (EBADMSG).
   explicit TextFileReader(std::string_view name, LineEnds ends = LineEnds::kCr, Gzip gzip = Gzip::kAsBytes);
+  // The same for a pinned file: its bytes as they were when it was pinned, named by its name.
+  TextFileReader(const PinnedFile& file, LineEnds ends, Gzip gzip);
   // Reads the bytes of source (which must outlive the reader) in blocks of block_size (at least
   // 1); name is what a failure report names.
   TextFileReader(ByteSource& source, std::string_view name, std::size_t block_size = kBlockSize,
@@ -210,6 +235,8 @@ class TextFileReader {
     return ends;
   }
 
+  // After fd_ is open: the file's first size bytes as the source, read as gzip says.
+  void TakeOpenedFile(std::uint64_t size, Gzip gzip);
   std::string_view ReadLineSlow();
   bool AtEndSlow();
   bool Fill();  // reads the next block; false at the end of the file

@@ -1,5 +1,6 @@
 #include "scan/history_files.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -38,9 +39,9 @@ class FirstSessionOutput final : public ProcessorOutput {
 
 // The date of a file's first dated session as the log gives it (a year of 0 when it gives
 // none), read from the file's first kFirstSessionBytes.
-std::optional<CalendarDay> FirstSessionDate(const std::string& path, const ProcessorFormat& format) {
+std::optional<CalendarDay> FirstSessionDate(const PinnedFile& file, const ProcessorFormat& format) {
   try {
-    const std::unique_ptr<TextFileReader> log = OpenLogFile(path, format.line_ends);
+    const std::unique_ptr<TextFileReader> log = OpenLogFile(file, format.line_ends);
     log->EndAtCode26(format.ends_at_code_26);
     const std::unique_ptr<ProcessorLines> reader = format.make_reader(ProcessorSettings{});
     FirstSessionOutput out;
@@ -66,6 +67,7 @@ std::optional<CalendarDay> FirstSessionDate(const std::string& path, const Proce
 // of the next newer file by name, a year earlier: names out of the content's order within a few
 // months are ordered by the content, and a set rotated over more than a year keeps its years.
 std::vector<std::optional<SessionStart>> FirstSessions(const std::vector<RotatedFile>& predecessors,
+                                                       const std::vector<std::shared_ptr<PinnedFile>>& pinned,
                                                        const ProcessorFormat& format) {
   constexpr DayNumber kHalfYear = 183;
   std::vector<std::optional<SessionStart>> firsts(predecessors.size());
@@ -73,7 +75,7 @@ std::vector<std::optional<SessionStart>> FirstSessions(const std::vector<Rotated
   TodayDate(year, month, day);
   std::optional<DayNumber> newer;
   for (std::size_t i = 0; i < predecessors.size(); ++i) {
-    const std::optional<CalendarDay> date = FirstSessionDate(predecessors[i].path, format);
+    const std::optional<CalendarDay> date = FirstSessionDate(*pinned[i], format);
     if (!date) continue;
     const auto day_in = [&date](std::int16_t y) { return CalendarToDay(date->day, date->month, LeapDayYear(*date, y)); };
     DayNumber first;
@@ -92,54 +94,72 @@ std::vector<std::optional<SessionStart>> FirstSessions(const std::vector<Rotated
 }
 
 // The format whose strong marker the file's first marked line is, if any.
-std::optional<LogFormat> MarkedFormat(const std::string& path) {
+std::optional<LogFormat> MarkedFormat(const PinnedFile& file) {
   try {
-    return StrongMarkerFormat(ReadLogHead(path));
+    return StrongMarkerFormat(ReadLogHead(file));
   } catch (const IoError&) {
     return std::nullopt;
   }
 }
 
-HistoryFile Opener(const std::string& path, const std::string& shown, LineEnds ends) {
-  return HistoryFile{shown, [path, shown, ends] {
-                       try {
-                         return OpenLogFile(path, ends);
-                       } catch (const IoError& failure) {
-                         throw IoError(failure.code(), shown);
-                       }
-                     }};
+// Every reading of a predecessor reads the file pinned when the set was gathered.
+HistoryFile Opener(std::shared_ptr<PinnedFile> file, LineEnds ends) {
+  const std::string shown = file->name();
+  return HistoryFile{shown, [file = std::move(file), ends] { return OpenLogFile(*file, ends); }};
 }
 
 }  // namespace
 
 HistoryFiles GatherHistory(std::string_view log_name, bool rotated, const ProcessorFormat& format) {
   HistoryFiles history;
-  const std::string live = ResolvedPath(log_name);
+  // Every file is opened once, the live log first, and each reading reads it as it was then:
+  // a rotation while the history is read (logrotate renaming the live log to L.1 and each L.N
+  // to L.N+1) can leave out a file it removes, but never reads one twice, nor lines the
+  // processor appends meanwhile (they are the next run's).
+  const auto live = std::make_shared<PinnedFile>(ResolvedPath(log_name));
+  std::vector<std::shared_ptr<PinnedFile>> opened{live};
   if (rotated) {
     const RotatedSet set = FindRotatedLogs(log_name);
     if (set.directory_error != 0)
       history.notes.push_back(set.directory + ": cannot be listed whole (" + std::strerror(set.directory_error) +
                               "): predecessors may be missing");
     for (const LeftOutFile& file : set.left_out) history.notes.push_back(LeftOutNote(file));
-    std::vector<RotatedFile> same_format;
     RotatedSet kept = set;
     kept.predecessors.clear();
+    std::vector<std::shared_ptr<PinnedFile>> pinned;  // of each predecessor kept
     for (const RotatedFile& file : set.predecessors) {
-      const std::optional<LogFormat> marked = MarkedFormat(file.path);
+      // Opened once here: a rotation while the history is read leaves every file as it was.
+      std::shared_ptr<PinnedFile> pin;
+      try {
+        pin = std::make_shared<PinnedFile>(file.path);
+      } catch (const IoError& failure) {  // gone or changed since the directory was looked at
+        history.notes.push_back(LeftOutNote(LeftOutFile{file.path, LeftOutReason::kUnreadable, failure.code(), {}}));
+        continue;
+      }
+      // A file renamed by a rotation since, and opened under its new name too.
+      const auto same = std::find_if(opened.begin(), opened.end(),
+                                     [&pin](const std::shared_ptr<PinnedFile>& other) { return pin->SameFileAs(*other); });
+      if (same != opened.end()) {
+        history.notes.push_back(LeftOutNote(LeftOutFile{file.path, LeftOutReason::kDuplicate, 0, (*same)->name()}));
+        continue;
+      }
+      opened.push_back(pin);
+      const std::optional<LogFormat> marked = MarkedFormat(*pin);
       if (marked && *marked != format.format) {
         history.notes.push_back(file.path + ": a log of " + std::string(ProcessorName(*marked)) + ", not of " +
                                 std::string(format.name) + ": left out");
         continue;
       }
       kept.predecessors.push_back(file);
+      pinned.push_back(std::move(pin));
     }
     for (std::size_t i = 0; i < kept.predecessors.size(); ++i) kept.predecessors[i].rank = i;
-    const std::vector<std::optional<SessionStart>> firsts = FirstSessions(kept.predecessors, format);
+    const std::vector<std::optional<SessionStart>> firsts = FirstSessions(kept.predecessors, pinned, format);
     const std::vector<RotatedFile> ordered =
         PredecessorsOldestFirst(kept, [&firsts](const RotatedFile& file) { return firsts[file.rank]; });
-    for (const RotatedFile& file : ordered) history.files.push_back(Opener(file.path, file.path, format.line_ends));
+    for (const RotatedFile& file : ordered) history.files.push_back(Opener(pinned[file.rank], format.line_ends));
   }
-  history.files.push_back(Opener(std::string(log_name), live, format.line_ends));
+  history.files.push_back(Opener(live, format.line_ends));
   return history;
 }
 

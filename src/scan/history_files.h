@@ -2,7 +2,9 @@
 // The files of the run's history: the live log alone, or, with its rotated predecessors
 // (files/rotated_logs.h), the set oldest first by content. Each predecessor is read as the
 // live log's format: one whose first strong marker is another processor's (the board changed
-// processor) is left out, and so is every file the set leaves out; a note names each.
+// processor) is left out, and so is every file the set leaves out; a note names each. Every
+// file is opened once, when the history is gathered, and read as it was then by each reading,
+// whatever a rotation renames or removes meanwhile.
 
 #include <string>
 #include <string_view>
@@ -19,6 +21,7 @@ struct HistoryFiles {
 };
 
 // The history of the log named log_name (as configured): with rotated, its predecessors too.
+// IoError (naming the log as resolved) when the live log cannot be opened.
 HistoryFiles GatherHistory(std::string_view log_name, bool rotated, const ProcessorFormat& format);
 
 // The format of the newest predecessor that holds anything, for a live log that is empty (just

@@ -19,8 +19,8 @@
 
 namespace varnex {
 
-// One file of the history, oldest first: its name as resolved, and how to open its text
-// (each reading opens it anew).
+// One file of the history, oldest first: its name as resolved, and how to open a reader of
+// its text (each reading makes its own, of the same bytes).
 struct HistoryFile {
   std::string name;
   std::function<std::unique_ptr<TextFileReader>()> open;

@@ -10,8 +10,13 @@ std::unique_ptr<TextFileReader> OpenLogFile(std::string_view name, LineEnds ends
   return std::make_unique<TextFileReader>(name, ends, Gzip::kDecompress);
 }
 
-std::string ReadLogHead(std::string_view name) {
-  TextFileReader reader(name, LineEnds::kCr, Gzip::kDecompress);
+std::unique_ptr<TextFileReader> OpenLogFile(const PinnedFile& file, LineEnds ends) {
+  return std::make_unique<TextFileReader>(file, ends, Gzip::kDecompress);
+}
+
+namespace {
+
+std::string HeadOf(TextFileReader& reader) {
   ByteSource& source = reader.source();
   std::string head(kDetectionBytes, '\0');
   std::size_t got = 0;
@@ -23,6 +28,18 @@ std::string ReadLogHead(std::string_view name) {
   }
   head.resize(got);
   return head;
+}
+
+}  // namespace
+
+std::string ReadLogHead(std::string_view name) {
+  TextFileReader reader(name, LineEnds::kCr, Gzip::kDecompress);
+  return HeadOf(reader);
+}
+
+std::string ReadLogHead(const PinnedFile& file) {
+  TextFileReader reader(file, LineEnds::kCr, Gzip::kDecompress);
+  return HeadOf(reader);
 }
 
 std::optional<LogFormat> DecideLogFileFormat(std::string_view name) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,41 @@ TEST(HistoryFiles, YearlessRotationsPlacedBackFromTheNewest) {
   EXPECT_EQ(messages_on(10, 12, 2025), 3);
   EXPECT_EQ(messages_on(10, 10, 2026), 13);
   EXPECT_EQ(messages_on(10, 12, 2026), 15);
+}
+
+// logrotate running while the history is read (the oldest removed, each L.N renamed L.N+1, the
+// live log renamed L.1 and a new one begun) changes nothing: each file is read as it was when
+// the history was gathered, none twice and none lost, and the new live log's run is the next
+// run's.
+TEST(HistoryFiles, RotationWhileTheHistoryIsReadChangesNothing) {
+  InitCapitals();
+  const testing::TodayScope today(2026, 12, 29);
+  ScratchDir dir;
+  dir.Write("squish.log.2", SquishRun("Oct", 1));
+  dir.Write("squish.log.1", SquishRun("Nov", 2));
+  dir.Write("squish.log", SquishRun("Dec", 4));
+  const HistoryFiles history = GatherHistory(dir.file("squish.log"), true, kSquishFormat);
+  ASSERT_EQ(history.files.size(), 3u);
+
+  std::filesystem::remove(dir.file("squish.log.2"));
+  std::filesystem::rename(dir.file("squish.log.1"), dir.file("squish.log.2"));
+  std::filesystem::rename(dir.file("squish.log"), dir.file("squish.log.1"));
+  dir.Write("squish.log", SquishRun("Dec", 64));
+
+  RunFigures figures;
+  figures.areas.DefineAreas({{"FIDO.TEST", false}});
+  testing::RecordingScanSink sink;
+  ScanHistory(kSquishFormat, ProcessorSettings{}, history.files,
+              HistoryRequest{std::nullopt, CalendarToDay(29, 12, 2026)}, figures, sink);
+  EXPECT_EQ(figures.totals.sessions, 3);
+  EXPECT_EQ(figures.totals.tossed, 7);
+  EXPECT_EQ(figures.totals.first_date.view(), "10/10/2026");
+  EXPECT_EQ(figures.totals.last_date.view(), "12/10/2026");
+  ASSERT_TRUE(figures.history);
+  std::int32_t days_messages = 0;
+  for (const DayFigures& day : figures.history->days) days_messages += day.messages;
+  EXPECT_EQ(days_messages, 7);
+  EXPECT_EQ(figures.areas.slot(1).tossed, 7);
 }
 
 // A live log just rotated tells nothing: the newest predecessor whose lines decide names the
