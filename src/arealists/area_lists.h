@@ -83,4 +83,11 @@ struct AreasFile {
 AreasFile ReadAreas(std::string_view name, const ProcessorFormat& format, AreaTable& table,
                     const std::function<void()>& between_blocks = [] {});
 
+// The processor whose list the areas file is, by its form, for a log whose lines decide
+// nothing: fidoconfig hpt, squish.cfg Squish, the prefs CrashMail II, areas.ini SBBSecho; a
+// list of only the statements fidoconfig and squish.cfg share is read as fidoconfig, as it is
+// with any log but Squish's. An AREAS.BBS (Sorrel's, or any processor's), or a file that cannot
+// be read, names none.
+std::optional<LogFormat> ProcessorOfAreasFile(std::string_view name);
+
 }  // namespace varnex

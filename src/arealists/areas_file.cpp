@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "arealists/area_lists.h"
+#include "files/io_error.h"
 
 namespace varnex {
 
@@ -19,6 +20,28 @@ AreasFile ReadAreas(std::string_view name, const ProcessorFormat& format, AreaTa
   // Every area the list defines counts, also those past the table's bound.
   table.SetAreaCount(static_cast<std::int32_t>(std::min<std::int64_t>(list.defined, INT32_MAX)));
   return {list.form, std::move(list.settings), std::move(list.notes)};
+}
+
+std::optional<LogFormat> ProcessorOfAreasFile(std::string_view name) {
+  std::optional<AreaListForm> form;
+  try {
+    form = DetectAreaListFormAlone(ReadAreaListHead(name));
+  } catch (const IoError&) {
+    return std::nullopt;
+  }
+  switch (form.value_or(AreaListForm::kFidoconfig)) {
+    case AreaListForm::kFidoconfig:
+      return LogFormat::kHpt;
+    case AreaListForm::kSquishCfg:
+      return LogFormat::kSquish;
+    case AreaListForm::kCrashMailPrefs:
+      return LogFormat::kCrashMail;
+    case AreaListForm::kAreasIni:
+      return LogFormat::kSbbsEcho;
+    case AreaListForm::kAreasBbs:
+      break;
+  }
+  return std::nullopt;
 }
 
 }  // namespace varnex

@@ -117,32 +117,6 @@ void CheckInputFiles(Console& console, const ConfigBlock& config, std::string_vi
   throw IoError(log_error, ResolvedPath(log_name) + " and " + ResolvedPath(config.AreasFileName.view()));
 }
 
-// The processor the areas file's form names, for a log whose lines decide nothing: fidoconfig
-// hpt, squish.cfg Squish, the prefs CrashMail II, areas.ini SBBSecho; a list of only the
-// statements fidoconfig and squish.cfg share is read as fidoconfig, as it is with any log but
-// Squish's. An AREAS.BBS, or a file that cannot be read, names none.
-std::optional<LogFormat> FormatOfAreasFile(std::string_view name) {
-  std::optional<AreaListForm> form;
-  try {
-    form = DetectAreaListFormAlone(ReadAreaListHead(name));
-  } catch (const IoError&) {
-    return std::nullopt;
-  }
-  switch (form.value_or(AreaListForm::kFidoconfig)) {
-    case AreaListForm::kFidoconfig:
-      return LogFormat::kHpt;
-    case AreaListForm::kSquishCfg:
-      return LogFormat::kSquish;
-    case AreaListForm::kCrashMailPrefs:
-      return LogFormat::kCrashMail;
-    case AreaListForm::kAreasIni:
-      return LogFormat::kSbbsEcho;
-    case AreaListForm::kAreasBbs:
-      break;
-  }
-  return std::nullopt;
-}
-
 // The log's processor, from the log's lines (or as VARNEX_LOG_FORMAT forces it); when they
 // decide nothing (an empty log just after a rotation, blank lines, NULs), from those of its
 // newest predecessor that decide (with /R), else from the form of the areas file, so that
@@ -163,7 +137,7 @@ void FindLogFormat(RunState& run) {
   } catch (const IoError&) {
     return;
   }
-  if (!found) found = FormatOfAreasFile(Config().AreasFileName.view());
+  if (!found) found = ProcessorOfAreasFile(Config().AreasFileName.view());
   run.format = &FormatOf(found.value_or(LogFormat::kSorrel));
 }
 

@@ -305,6 +305,29 @@ TEST(DetectAreaListForm, WithoutALog) {
   for (const AloneCase& c : cases) EXPECT_EQ(DetectAreaListFormAlone(c.head), c.form) << c.what;
 }
 
+// The processor a list names for a log that tells none: each form its own processor, the
+// statements both fidoconfig and squish.cfg have fidoconfig's; an AREAS.BBS, or a file that
+// is not there, none.
+TEST(DetectAreaListForm, ProcessorOfTheAreasFile) {
+  ScratchDir dir;
+  struct FileCase {
+    const char* what;
+    std::string text;
+    std::optional<LogFormat> processor;
+  };
+  const FileCase cases[] = {
+      {"fidoconfig", "NetmailArea NETMAIL /m/net\nEchoArea A /m/a -$m 500\n", LogFormat::kHpt},
+      {"squish.cfg", "NetArea NETMAIL /m/net\nAreasBBS areas.bbs\n", LogFormat::kSquish},
+      {"prefs", "AREA \"A\" 1:2/3 MSG a\n", LogFormat::kCrashMail},
+      {"areas.ini", "[A]\nsub = CODE\n", LogFormat::kSbbsEcho},
+      {"shared lines", "NetArea N /m/n\nEchoArea A /m/a -0 -$\n", LogFormat::kHpt},
+      {"AREAS.BBS", "Heron Point ! Sysop\r\nP FIDO.TEST 1:2/3\r\n", std::nullopt},
+      {"empty", "", std::nullopt},
+  };
+  for (const FileCase& c : cases) EXPECT_EQ(ProcessorOfAreasFile(dir.Write("list", c.text)), c.processor) << c.what;
+  EXPECT_EQ(ProcessorOfAreasFile(dir.file("absent")), std::nullopt);
+}
+
 TEST(DetectAreaListForm, ShortNames) {
   EXPECT_EQ(AreaListFormName(AreaListForm::kFidoconfig), "fidoconfig");
   EXPECT_EQ(AreaListFormName(AreaListForm::kSquishCfg), "squish.cfg");
