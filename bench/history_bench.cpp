@@ -36,6 +36,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench_support.h"
+#include "hpt_runs.h"
 #include "text/dates.h"
 
 namespace {
@@ -43,7 +44,7 @@ namespace {
 using namespace varnex;
 using namespace varnex::bench;
 
-constexpr int kAreas = 200;
+constexpr int kAreas = kHptAreas;
 constexpr int kRotated = 4;  // hpt.log.1 .. hpt.log.4
 constexpr int kPlainRotated = 2;  // hpt.log.1 and .2 plain, .3 and .4 compressed
 
@@ -78,12 +79,6 @@ void Calendar(DayNumber day, int& d, int& m, int& y) {
   y = yy;
 }
 
-std::string HptTag(int i) {
-  static const char* const kStems[] = {"FIDO.TEST", "NET_DEV", "SYSOP", "C_ECHO", "MODEM", "HAM", "ASTRO",
-                                       "BOOKS", "CHESS", "LINUX"};
-  return std::string(kStems[i % 10]) + "." + std::to_string(i);
-}
-
 std::string SorrelTag(int i) {
   static const char* const kStems[] = {"FIDO", "NET_DEV", "SYSOP", "C_ECHO", "MODEM", "HAM", "ASTRO", "BOOKS",
                                        "CHESS", "LINUX"};
@@ -103,21 +98,7 @@ void HptRun(std::string& b, DayNumber day, std::mt19937& r, DayTotals& totals) {
                 d, kMonths[m - 1], y);
   const std::string t = Clock24(r, true);
   b += header;
-  b += "1 " + t + "  Start\n1 " + t + "  Start tossing...\n";
-  const int pkts = 20 + static_cast<int>(r() % 40);
-  for (int p = 0; p < pkts; ++p) {
-    b += "7 " + t + "  pkt: /srv/fido/inbound/6b2a" + std::to_string(r() % 10000) + ".pkt [2:5020/" +
-         std::to_string(r() % 1000) + "]\n";
-    b += "2 " + t + "  Reading dupes of " + HptTag(static_cast<int>(r() % kAreas)) + "\n";
-  }
-  b += "4 " + t + "  Statistics:\n";
-  b += "4 " + t + "       arc:     0   netMail:    1   echoMail:   " + std::to_string(pkts) + "         CC:     0\n";
-  b += "4 " + t + "     pkt's:    " + std::to_string(pkts) + "      dupe:    1   passthru:     0   exported:    40\n";
-  b += "4 " + t + "      msgs:    " + std::to_string(pkts + 2) + "       bad:    0      saved:    10      empty:     0\n";
-  b += "4 " + t + "     Input:  2000.00 mails/sec        Output:  1500.00 mails/sec\n";
-  b += "4 " + t + "  Areas summary:\n";
-  for (int a = 0; a < 8; ++a) b += "4 " + t + "  echo area " + HptTag(static_cast<int>(r() % kAreas)) + " - 3 msgs\n";
-  b += "1 " + t + "  End tossing\n1 " + t + "  End\n\n";
+  AppendHptRunBody(b, t, r);
   totals.sessions += 1;
   totals.messages += 24;
   totals.duplicates += 1;

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "bench_support.h"
+#include "hpt_runs.h"
 #include "arealists/area_lists.h"
 #include "figures/area_table.h"
 #include "logformats/log_detection.h"
@@ -46,12 +47,8 @@ class NullSink : public ScanSink {
   void MalformedCount(std::string_view) override {}
 };
 
-std::string AreaTag(int i) {
-  static const char* const kStems[] = {"FIDO.TEST", "NET_DEV", "SYSOP", "C_ECHO", "MODEM", "HAM", "ASTRO",
-                                       "BOOKS", "CHESS", "LINUX"};
-  return std::string(kStems[i % 10]) + "." + std::to_string(i);
-}
-constexpr int kAreas = 200;
+std::string AreaTag(int i) { return HptTag(i); }
+constexpr int kAreas = kHptAreas;
 
 struct Expected {
   std::int32_t sessions = 0, tossed = 0;
@@ -88,24 +85,8 @@ void HptRun(std::string& b, Expected& e, std::mt19937& r) {
   const std::string t = Time(r);
   b += "----------  Tue 22 Dec 2026, hpt/lnx 1.9 2024-03-02\n";
   e.sessions++;
-  b += "1 " + t + "  Start\n1 " + t + "  Start tossing...\n";
-  const int pkts = 20 + static_cast<int>(r() % 40);
-  for (int p = 0; p < pkts; ++p) {
-    b += "7 " + t + "  pkt: /srv/fido/inbound/6b2a" + std::to_string(r() % 10000) + ".pkt [2:5020/" +
-         std::to_string(r() % 1000) + "]\n";
-    b += "2 " + t + "  Reading dupes of " + AreaTag(static_cast<int>(r() % kAreas)) + "\n";
-  }
-  b += "4 " + t + "  Statistics:\n";
-  b += "4 " + t + "       arc:     0   netMail:    1   echoMail:   " + std::to_string(pkts) + "         CC:     0\n";
-  b += "4 " + t + "     pkt's:    " + std::to_string(pkts) + "      dupe:    1   passthru:     0   exported:    40\n";
-  b += "4 " + t + "      msgs:    " + std::to_string(pkts + 2) + "       bad:    0      saved:    10      empty:     0\n";
-  b += "4 " + t + "     Input:  2000.00 mails/sec        Output:  1500.00 mails/sec\n";
-  b += "4 " + t + "  Areas summary:\n";
-  for (int a = 0; a < 8; ++a) {
-    b += "4 " + t + "  echo area " + AreaTag(static_cast<int>(r() % kAreas)) + " - 3 msgs\n";
-    e.tossed += 3;
-  }
-  b += "1 " + t + "  End tossing\n1 " + t + "  End\n\n";
+  AppendHptRunBody(b, t, r);
+  e.tossed += 24;
 }
 
 void CrashMailRun(std::string& b, Expected& e, std::mt19937& r) {
