@@ -418,9 +418,9 @@ TEST_F(StoreBlockTest, LinkedExecutableIsPatchedWhereItLies) {
   EXPECT_FALSE(TempLeft());
 }
 
-// A store waits for another store's lock on the directory, about 5 seconds: held for longer
-// than the wait, the store is refused as for a file that may not be written, and nothing is
-// changed; let go within the wait, the store goes through.
+// A store waits for another store's lock on the directory, about 5 seconds while no other
+// store ends: held for longer than the wait, the store is refused as for a file that may not
+// be written, and nothing is changed; let go within the wait, the store goes through.
 TEST_F(StoreBlockTest, LockHeldElsewhereIsWaitedForAtMostAWhile) {
   const Bytes image = ImageWithBlock(6000, 1000);
   for (bool released_soon : {true, false}) {
