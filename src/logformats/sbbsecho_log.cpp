@@ -129,15 +129,30 @@ bool StampBefore(std::string_view line, std::size_t at) {
   return digit;
 }
 
-// The exit line whole: a stamp before "SBBSecho" and the error level after the words.
-bool SbbsEchoExit(std::string_view line) {
+// The exit line whole, as SBBSecho's sign-off writes it: a stamp, "SBBSecho", maybe "(PID n)",
+// "exiting with error level E", then nothing more or "," and the run's parts. (A remote name
+// that reads "SBBSecho exiting with error level 0", where a line's text begins with the name,
+// is followed by the sender's address.)
+std::optional<ExitLine> WholeExit(std::string_view line) {
   const std::optional<ExitLine> exit = FindExit(line);
-  if (!exit || !StampBefore(line, exit->name)) return false;
-  if (exit->words_end >= line.size() || line[exit->words_end] != ' ') return false;
-  std::string_view level = FirstWord(line.substr(exit->words_end)).word;
-  if (level.ends_with(',')) level.remove_suffix(1);
+  if (!exit || !StampBefore(line, exit->name)) return std::nullopt;
+  if (exit->words_end >= line.size() || line[exit->words_end] != ' ') return std::nullopt;
+  const WordSplit level = FirstWord(line.substr(exit->words_end));
+  std::string_view number = level.word;
+  if (number.ends_with(',')) number.remove_suffix(1);
+  else if (!TrimBlanksAndTabs(level.rest).empty()) return std::nullopt;
   std::int32_t value = 0;
-  return !level.empty() && ParseLong(level, value);
+  if (number.empty() || !ParseLong(number, value)) return std::nullopt;
+  return exit;
+}
+
+bool SbbsEchoExit(std::string_view line) { return WholeExit(line).has_value(); }
+
+// What may follow "msgs total" on a total's line: nothing, or the rate older versions add,
+// "in S sec (R/min R/sec)".
+bool TotalsEnd(std::string_view rest) {
+  rest = TrimBlanksAndTabs(rest);
+  return rest.empty() || (StartsWith(rest, "in ") && rest.ends_with("/sec)"));
 }
 
 bool StartsWithAny(std::string_view text, std::initializer_list<std::string_view> words) {
@@ -175,7 +190,7 @@ class SbbsEchoLines final : public ProcessorLines {
       if (at + 1 >= line.size() || line[at + 1] != ' ' || at < 8) continue;
       if (Figure(line, at, out)) return;
     }
-    if (const std::optional<ExitLine> exit = FindExit(line); exit && StampBefore(line, exit->name)) Exit(line, *exit, out);
+    if (const std::optional<ExitLine> exit = WholeExit(line)) Exit(line, *exit, out);
   }
   bool Synchronizes(std::string_view) const override { return true; }
   std::unique_ptr<ProcessorLines> Fresh() const override { return std::make_unique<SbbsEchoLines>(); }
@@ -196,7 +211,8 @@ class SbbsEchoLines final : public ProcessorLines {
       if (msgs.word != "msgs") return false;
       std::string_view next = msgs.rest;
       next = SkipBlanksAndTabs(next);
-      if (FirstWord(next).word == "total") {
+      if (const WordSplit total = FirstWord(next); total.word == "total") {
+        if (!TotalsEnd(total.rest)) return false;
         if (const auto n = ReadCount(count.word, out)) out.AddTossed(*n);
         return true;
       }
@@ -205,15 +221,17 @@ class SbbsEchoLines final : public ProcessorLines {
       if (arrow == std::string_view::npos) return false;
       const std::string_view code = TrimBlanksAndTabs(next.substr(0, arrow));
       if (code.find_first_of(" \t") != std::string_view::npos) return false;
-      const std::string_view tag = FirstWord(next.substr(arrow + 3)).word;
-      if (tag.empty()) return false;
+      const WordSplit tag_split = FirstWord(next.substr(arrow + 3));
+      const std::string_view tag = tag_split.word;
+      if (tag.empty() || !TrimBlanksAndTabs(tag_split.rest).empty()) return false;  // the tag ends the line
       if (const auto n = ReadCount(count.word, out)) out.AddArea(tag, *n);
       return true;
     }
     if (word_is("Exported")) {
       const WordSplit count = FirstWord(after);
       const WordSplit msgs = FirstWord(count.rest);
-      if (msgs.word != "msgs" || FirstWord(msgs.rest).word != "total") return false;
+      const WordSplit total = FirstWord(msgs.rest);
+      if (msgs.word != "msgs" || total.word != "total" || !TotalsEnd(total.rest)) return false;
       if (const auto n = ReadCount(count.word, out)) out.AddExtracted(*n);
       return true;
     }
@@ -221,10 +239,11 @@ class SbbsEchoLines final : public ProcessorLines {
       const WordSplit count = FirstWord(after);
       const WordSplit detected = FirstWord(count.rest);
       const WordSplit in = FirstWord(detected.rest);
-      if (detected.word != "detected" || in.word != "in") return false;
+      const WordSplit tag = FirstWord(in.rest);
+      if (detected.word != "detected" || in.word != "in" || !TrimBlanksAndTabs(tag.rest).empty()) return false;
       if (const auto n = ReadCount(count.word, out)) {
         out.AddDuplicates(*n);
-        out.AddAreaDuplicates(FirstWord(in.rest).word, *n);
+        out.AddAreaDuplicates(tag.word, *n);
       }
       return true;
     }

@@ -90,6 +90,14 @@ TEST(SbbsEchoLog, LinesAndTheirFigures) {
       {"2026-12-22 05:49:40 FIDO Imported:    12 msgs total", {}},
       {"Imported:    12 msgs total", {}},
       {"SBBSecho (PID 7) exiting with error level 0, NetMail(3 imported, 0 exported, 0 packed)", {}},
+      // A netmail's line whose text begins with the sender's name (a message of a packet has
+      // no path before it): a name that reads as a figure line is followed by the address.
+      {"2026-12-22 05:49:40 Imported: 99999 msgs total (1:2/3) To: Sysop (1:2/4) Attr: 0000 Ignored", {}},
+      {"2026-12-22 05:49:40 Imported: 9 msgs total in (1:2/3) To: Sysop (1:2/4) Attr: 0000 Foreign address", {}},
+      {"2026-12-22 05:49:40 Exported: 9 msgs total (1:2/3) To: Sysop (1:2/4) Attr: 0000 Ignored", {}},
+      {"2026-12-22 05:49:40 Imported: 9 msgs X <- FIDO (1:2/3) To: Sysop (1:2/4) Attr: 0000 Ignored", {}},
+      {"2026-12-22 05:49:40 Duplicate: 9 detected in FIDO (1:2/3) To: Sysop (1:2/4) Attr: 0000 Ignored", {}},
+      {"2026-12-22 05:49:40 SBBSecho exiting with error level 0 (1:2/3) To: Sysop (1:2/4) Attr: 0000 Ignored", {}},
       // A stamp of full names, AM/PM and a zone's capitals is a stamp.
       {"Tuesday, 22 December 2026 05:49:40 AM CET Imported:    12 msgs total", {.tossed = 12}},
       {"Tue 22 Dec 2026 05:49:40 PM UTC SBBSecho (PID 7) exiting with error level 0",
@@ -171,6 +179,8 @@ TEST(SbbsEchoLog, MarkerAndLinePattern) {
   EXPECT_FALSE(kSbbsEchoFormat.strong_marker("SBBSecho (PID 4242) exiting with error level 0"));
   EXPECT_FALSE(kSbbsEchoFormat.strong_marker("2026-12-22 05:49:40 SBBSecho (PID 4242) exiting with error level"));
   EXPECT_FALSE(kSbbsEchoFormat.strong_marker("2026-12-22 05:49:40 SBBSecho exiting with error level x"));
+  EXPECT_FALSE(kSbbsEchoFormat.strong_marker(
+      "2026-12-22 05:49:40 SBBSecho exiting with error level 0 (1:2/3) To: Sysop (1:2/4) Attr: 0000 Ignored"));
   EXPECT_FALSE(kSbbsEchoFormat.strong_marker(
       "2026-12-22 05:49:40 Packing NetMail (1.msg) from Joe (1:2/3) to Sysop (1:2/4), attr: 0001, "
       "subject: SBBSecho exiting with error level 0"));
