@@ -19,8 +19,6 @@ constexpr std::size_t kWriteBuffer = 64 * 1024;
 
 }  // namespace
 
-// The block is followed by the padding that its lines get; it is cleared once, so that loads
-// past the file's bytes never see undefined memory.
 PinnedFile::PinnedFile(std::string_view name) : name_(name) {
   fd_ = UniqueFd(OpenRegularFile(ResolveName(name).c_str(), O_RDONLY));
   if (!fd_.valid()) throw IoError(errno, name_);
@@ -31,6 +29,8 @@ PinnedFile::PinnedFile(std::string_view name) : name_(name) {
   inode_ = static_cast<std::uint64_t>(st.st_ino);
 }
 
+// The block is followed by the padding that its lines get; it is cleared once, so that loads
+// past the file's bytes never see undefined memory.
 TextFileReader::TextFileReader(std::string_view name, LineEnds ends, Gzip gzip)
     : name_(name), ends_(ends), asked_ends_(ends), block_(kBlockSize + kLinePadding) {
   fd_ = OpenRegularFile(ResolveName(name).c_str(), O_RDONLY);
