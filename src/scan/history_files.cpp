@@ -113,9 +113,11 @@ HistoryFile Opener(std::shared_ptr<PinnedFile> file, LineEnds ends) {
 HistoryFiles GatherHistory(std::string_view log_name, bool rotated, const ProcessorFormat& format) {
   HistoryFiles history;
   // Every file is opened once, the live log first, and each reading reads it as it was then:
-  // a rotation while the history is read (logrotate renaming the live log to L.1 and each L.N
-  // to L.N+1) can leave out a file it removes, but never reads one twice, nor lines the
-  // processor appends meanwhile (they are the next run's).
+  // once they are open, a rotation (logrotate renaming the live log to L.1 and each L.N to
+  // L.N+1) changes nothing, and lines the processor appends meanwhile are the next run's. One
+  // that comes while they are being opened (a few milliseconds) can leave out a file it
+  // removes; a file it renames is reached under its new name and read once (device and inode),
+  // though a copy it compresses meanwhile is a new file.
   const auto live = std::make_shared<PinnedFile>(ResolvedPath(log_name));
   std::vector<std::shared_ptr<PinnedFile>> opened{live};
   if (rotated) {
