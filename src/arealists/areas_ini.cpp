@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "arealists/list_reading.h"
+#include "text/letter_case.h"
 
 namespace varnex {
 namespace {
@@ -22,15 +23,6 @@ std::string_view Trim(std::string_view text) {
   while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
   while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);
   return text;
-}
-
-constexpr char Small(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (Small(a[i]) != Small(b[i])) return false;
-  return true;
 }
 
 // A section's name: "[" after white space, up to the line's last "]", white space around it
@@ -48,10 +40,10 @@ std::optional<std::string_view> SectionName(std::string_view line) {
 // ";"), else a number other than 0 (as strtol reads one, in any base C writes).
 bool IniTrue(std::string_view value) {
   if (value.empty()) return false;
-  const char first = Small(value.front());
+  const char first = AsciiLower(value.front());
   if (first >= 'a' && first <= 'z') {
     const std::string_view word = value.substr(0, value.find_first_of("; \t"));
-    if (EqualIgnoringCase(word, "true") || EqualIgnoringCase(word, "yes") || EqualIgnoringCase(word, "on")) return true;
+    if (EqualIgnoringAsciiCase(word, "true") || EqualIgnoringAsciiCase(word, "yes") || EqualIgnoringAsciiCase(word, "on")) return true;
   }
   return std::strtol(std::string(value).c_str(), nullptr, 0) != 0;
 }
@@ -78,11 +70,11 @@ class AreasIniReader {
  private:
   void Take(const std::string& file, std::size_t number, std::string_view line) {
     if (ended_) return;
-    if (line.size() >= 9 && EqualIgnoringCase(line.substr(0, 9), "!include ")) {
+    if (line.size() >= 9 && EqualIgnoringAsciiCase(line.substr(0, 9), "!include ")) {
       Include(file, number, Trim(line.substr(9)));
       return;
     }
-    if (!line.empty() && line.front() == '!' && EqualIgnoringCase(Trim(line), "!eof")) {
+    if (!line.empty() && line.front() == '!' && EqualIgnoringAsciiCase(Trim(line), "!eof")) {
       ended_ = true;  // nothing after it counts, in this file or another
       return;
     }
@@ -111,8 +103,8 @@ class AreasIniReader {
       value = value.substr(0, value.rfind('"'));
     }
     // A key given twice counts where it stands first.
-    if (EqualIgnoringCase(key, "pass-through") && !section_->pass_through) section_->pass_through = value;
-    if (EqualIgnoringCase(key, "sub") && !section_->sub) section_->sub = value;
+    if (EqualIgnoringAsciiCase(key, "pass-through") && !section_->pass_through) section_->pass_through = value;
+    if (EqualIgnoringAsciiCase(key, "sub") && !section_->sub) section_->sub = value;
   }
 
   // "!include PATTERN": the files it matches (a name with no wildcard is the file of that

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "arealists/list_reading.h"
+#include "text/letter_case.h"
 
 namespace varnex {
 namespace {
@@ -15,24 +16,14 @@ namespace {
 // The C library's white space, which the configuration library skips and trims.
 constexpr bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
-constexpr char Small(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-constexpr char Capital(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (Small(a[i]) != Small(b[i])) return false;
-  return true;
-}
-
 // Whether text begins with prefix (given in small letters), letter case ignored.
 bool BeginsWith(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && EqualIgnoringCase(text.substr(0, prefix.size()), prefix);
+  return text.size() >= prefix.size() && EqualIgnoringAsciiCase(text.substr(0, prefix.size()), prefix);
 }
 
 bool IsOneOf(std::string_view word, std::initializer_list<std::string_view> small) {
   for (std::string_view keyword : small)
-    if (EqualIgnoringCase(word, keyword)) return true;
+    if (EqualIgnoringAsciiCase(word, keyword)) return true;
   return false;
 }
 
@@ -69,7 +60,7 @@ bool Matches(const char* q, const char* p) {
       case '*':
         c = *p;
         if (c != '\\' && c != '?' && c != '*' && c != '[' && c != '#') {
-          while (*q != c && Capital(*q) != Capital(c)) {
+          while (*q != c && AsciiUpper(*q) != AsciiUpper(c)) {
             if (*q == '\0') return false;
             ++q;
           }
@@ -117,7 +108,7 @@ bool Matches(const char* q, const char* p) {
         literal = true;
         break;
     }
-    if (literal && Capital(*q++) != Capital(c)) return false;
+    if (literal && AsciiUpper(*q++) != AsciiUpper(c)) return false;
   }
 }
 
@@ -160,12 +151,12 @@ void SkipDescription(Words& words) {
 bool Passthrough(Words& words, bool bare_word) {
   bool pass = false;
   for (std::string_view word = words.Next(); !word.empty(); word = words.Next()) {
-    if (bare_word && EqualIgnoringCase(word, "passthrough")) pass = true;
+    if (bare_word && EqualIgnoringAsciiCase(word, "passthrough")) pass = true;
     if (word.front() != '-') continue;
     const std::string_view option = word.substr(1);
-    if (EqualIgnoringCase(option, "pass")) {
+    if (EqualIgnoringAsciiCase(option, "pass")) {
       pass = true;
-    } else if (EqualIgnoringCase(option, "d")) {
+    } else if (EqualIgnoringAsciiCase(option, "d")) {
       SkipDescription(words);
     } else if (IsOneOf(option, {"b", "p", "$m", "a", "g", "lr", "lw", "dupecheck", "dupehistory", "tooold", "toonew",
                                 "scan"})) {
@@ -238,7 +229,7 @@ class FidoconfigReader {
       }
       const std::string_view name = TrimSpace(std::string_view(expanded.text).substr(6));
       if (name.empty()) return;  // the library reports it and opens nothing
-      const bool holds = variables_.Get(name).has_value() != (Small(text[2]) == 'n');
+      const bool holds = variables_.Get(name).has_value() != (AsciiLower(text[2]) == 'n');
       Open(Branch{holds, false, holds});
       return;
     }
@@ -362,14 +353,14 @@ FidoconfigVariables::FidoconfigVariables(std::string_view configdir) {
 
 std::optional<std::string> FidoconfigVariables::Get(std::string_view name) const {
   for (const auto& [known, value] : set_)
-    if (EqualIgnoringCase(known, name)) return value;
+    if (EqualIgnoringAsciiCase(known, name)) return value;
   if (const char* value = std::getenv(std::string(name).c_str())) return std::string(value);
   return std::nullopt;
 }
 
 void FidoconfigVariables::Set(std::string_view name, std::string_view value) {
   for (auto it = set_.begin(); it != set_.end(); ++it) {
-    if (!EqualIgnoringCase(it->first, name)) continue;
+    if (!EqualIgnoringAsciiCase(it->first, name)) continue;
     set_.erase(it);
     break;
   }
@@ -432,7 +423,7 @@ bool FidoconfigCondition(std::string_view expression) {
   if (rest[op] == '!') holds = !holds;
   const std::string_view left = TrimSpace(rest.substr(0, op));
   const std::string_view right = TrimSpace(rest.substr(op + 2));
-  const bool turn = rest[op + 1] == '~' ? FidoconfigPatternMatches(left, right) : !EqualIgnoringCase(left, right);
+  const bool turn = rest[op + 1] == '~' ? FidoconfigPatternMatches(left, right) : !EqualIgnoringAsciiCase(left, right);
   return turn ? !holds : holds;
 }
 
@@ -458,7 +449,7 @@ std::string_view WithoutFidoconfigComment(std::string_view line, char comment_ch
 AreaListLine FidoconfigStatement(std::string_view statement, bool defaults_passthrough) {
   Words words(statement);
   const std::string_view keyword = words.Next();
-  if (EqualIgnoringCase(keyword, "echoareadefaults")) {
+  if (EqualIgnoringAsciiCase(keyword, "echoareadefaults")) {
     AreaListLine defaults;
     defaults.kind = AreaListLine::Kind::kAreaDefaults;
     const std::string_view rest = words.Rest();
@@ -469,7 +460,7 @@ AreaListLine FidoconfigStatement(std::string_view statement, bool defaults_passt
   }
   const bool netmail = IsOneOf(keyword, {"netmailarea", "netarea"});
   const bool takes_defaults = IsOneOf(keyword, {"echoarea", "badarea", "dupearea"});
-  if (!netmail && !takes_defaults && !EqualIgnoringCase(keyword, "localarea")) return {};
+  if (!netmail && !takes_defaults && !EqualIgnoringAsciiCase(keyword, "localarea")) return {};
   std::string_view tag = words.Next();
   if (tag.empty()) return {};
   if (tag.size() >= 2 && tag.front() == '"' && tag.back() == '"') tag = tag.substr(1, tag.size() - 2);
@@ -477,7 +468,7 @@ AreaListLine FidoconfigStatement(std::string_view statement, bool defaults_passt
   const std::string_view path = words.Peek();
   // The path: "passthrough", or a name with a "/" in it; with passthrough defaults another
   // word is none (an option or a link).
-  if (EqualIgnoringCase(path, "passthrough")) {
+  if (EqualIgnoringAsciiCase(path, "passthrough")) {
     passthrough = true;
     words.Next();
   } else if (path.find('/') != std::string_view::npos || !passthrough) {
