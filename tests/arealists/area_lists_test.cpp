@@ -1,4 +1,5 @@
 #include "arealists/area_lists.h"
+#include "area_list_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,7 @@ void PrintTo(const AreaListLine& line, std::ostream* out) {
 
 namespace {
 
+using testing::Tags;
 using testing::DosLines;
 using testing::ScratchDir;
 using Kind = AreaListLine::Kind;
@@ -339,12 +341,6 @@ TEST(DetectAreaListForm, ShortNames) {
   ScratchDir dir;
   EXPECT_EQ(ReadAreaListHead(dir.Write("list", "one\r\ntwo\rthree")), "one\ntwo\nthree\n");
   EXPECT_THROW(ReadAreaListHead(dir.file("absent")), IoError);
-}
-
-std::vector<std::string> Tags(const AreaList& list) {
-  std::vector<std::string> tags;
-  for (const AreaDefinition& area : list.areas) tags.push_back((area.passthrough ? "P:" : "") + area.tag);
-  return tags;
 }
 
 using Strings = std::vector<std::string>;

@@ -9,6 +9,7 @@
 
 #include "arealists/area_list_lines.h"
 #include "arealists/area_lists.h"
+#include "area_list_fixture.h"
 #include "common/board_files.h"
 
 namespace varnex {
@@ -17,6 +18,7 @@ void PrintTo(const AreaListLine& line, std::ostream* out);
 
 namespace {
 
+using testing::Tags;
 using testing::DosLines;
 using testing::ScratchDir;
 using Kind = AreaListLine::Kind;
@@ -31,12 +33,6 @@ struct LineCase {
 };
 
 AreaListLine Expected(const LineCase& c) { return AreaListLine{c.kind, c.tag, c.passthrough}; }
-
-Strings Tags(const AreaList& list) {
-  Strings tags;
-  for (const AreaDefinition& area : list.areas) tags.push_back((area.passthrough ? "P:" : "") + area.tag);
-  return tags;
-}
 
 std::string Sample(const char* name) { return VARNEX_TEST_DATA "/data/mail-processors/" + std::string(name); }
 

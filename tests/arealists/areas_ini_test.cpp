@@ -8,25 +8,16 @@
 #include <vector>
 
 #include "arealists/area_lists.h"
+#include "area_list_fixture.h"
 #include "common/board_files.h"
 
 namespace varnex {
 namespace {
 
+using testing::Tags;
+using testing::UnixLines;
 using testing::ScratchDir;
 using Strings = std::vector<std::string>;
-
-std::string UnixLines(std::initializer_list<std::string_view> lines) {
-  std::string text;
-  for (std::string_view line : lines) text.append(line).push_back('\n');
-  return text;
-}
-
-Strings Tags(const AreaList& list) {
-  Strings tags;
-  for (const AreaDefinition& area : list.areas) tags.push_back((area.passthrough ? "P:" : "") + area.tag);
-  return tags;
-}
 
 TEST(AreasIni, TheFileMakeAreasIniWrites) {
   // The areas of sbbsecho-3.37-areas.bbs as exec/make_areas_ini.js turns them into sections.

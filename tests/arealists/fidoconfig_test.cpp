@@ -12,26 +12,16 @@
 #include <vector>
 
 #include "arealists/area_lists.h"
+#include "area_list_fixture.h"
 #include "common/board_files.h"
 
 namespace varnex {
 namespace {
 
+using testing::Tags;
+using testing::UnixLines;
 using testing::ScratchDir;
 using Strings = std::vector<std::string>;
-
-// LF line ends, as hpt's files have them on Linux.
-std::string UnixLines(std::initializer_list<std::string_view> lines) {
-  std::string text;
-  for (std::string_view line : lines) text.append(line).push_back('\n');
-  return text;
-}
-
-Strings Tags(const AreaList& list) {
-  Strings tags;
-  for (const AreaDefinition& area : list.areas) tags.push_back((area.passthrough ? "P:" : "") + area.tag);
-  return tags;
-}
 
 // An environment variable for the length of a test.
 class EnvironmentVariable {
