@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <random>
 #include <sstream>
 #include <string>
@@ -26,8 +27,20 @@
 namespace varnex {
 namespace {
 
-
 using testing::Describe;
+
+// The log read in chunks, on each count of threads with each chunk size (blocks of `block`
+// bytes), gives what reference describes: the scan in order. what names the case.
+void ExpectChunkedScansAgree(LogFormat format, const std::string& log, const std::string& reference,
+                             std::initializer_list<unsigned> thread_counts, std::initializer_list<std::uint64_t> chunks,
+                             std::size_t block, const std::string& what) {
+  for (unsigned threads : thread_counts) {
+    for (std::uint64_t chunk : chunks) {
+      EXPECT_EQ(Describe(testing::ScanWith(testing::Plan(threads, chunk, block), format, log, block)), reference)
+          << what << ", " << threads << " threads, chunks of " << chunk;
+    }
+  }
+}
 using testing::Plan;
 using testing::ScanWith;
 
@@ -45,7 +58,7 @@ TEST(ProcessorScan, ChunksGiveWhatTheScanInOrderGives) {
       for (unsigned threads = 1; threads <= 16; threads += 3) {
         const std::uint64_t chunk = chunk_sizes[(threads + round) % std::size(chunk_sizes)];
         const std::size_t block = block_sizes[(threads + 2 * round) % std::size(block_sizes)];
-        EXPECT_EQ(Describe(ScanWith(Plan(threads, chunk, block), format, log, block)), reference)
+        EXPECT_EQ(Describe(testing::ScanWith(testing::Plan(threads, chunk, block), format, log, block)), reference)
             << SettingName(format) << " round " << round << ", " << threads << " threads, chunks of " << chunk
             << ", blocks of " << block;
       }
@@ -111,20 +124,14 @@ TEST(ProcessorScan, CodeTwentySixInLoggedTextHidesNoFigure) {
     for (const auto& [tag, count] : in_order.areas)
       if (tag == c.area) in_area = count;
     EXPECT_EQ(in_area, c.tossed) << SettingName(c.format);
-    for (unsigned threads : {1u, 3u}) {
-      for (std::uint64_t chunk : {std::uint64_t{1}, std::uint64_t{17}, std::uint64_t{100}}) {
-        EXPECT_EQ(Describe(ScanWith(Plan(threads, chunk, 7), c.format, log, 7)), Describe(in_order))
-            << SettingName(c.format) << ", " << threads << " threads, chunks of " << chunk;
-      }
-    }
+    ExpectChunkedScansAgree(c.format, log, Describe(in_order), {1u, 3u}, {1, 17, 100}, 7,
+                            std::string(SettingName(c.format)));
   }
 }
 
 // A log whose first line end is an LF (or a CR LF) ends its lines at LF: a CR in a logged
 // subject or name is a character, so that the text after it, written by someone else, cannot
-// begin a line of its own that forges a figure. In order and in chunks alike. (SBBSecho's
-// figure words count wherever they stand in a line, its stamp being whatever LogTimeFormat
-// makes: a CR adds nothing there.)
+// begin a line of its own that forges a figure. In order and in chunks alike.
 TEST(ProcessorScan, ACrInLoggedTextBeginsNoLine) {
   InitCapitals();
   testing::TodayScope today(2026, 12, 24);
@@ -150,6 +157,13 @@ TEST(ProcessorScan, ACrInLoggedTextBeginsNoLine) {
         "+ May 10 23:55:43        Netmail from Joe\r+ May 10 23:55:43  Results: Total 99999 echo 0 net 0 dupe",
         "+ May 10 23:55:43  Results: Total 1 echo 0 net 0 dupe"},
        1, 1},
+      {LogFormat::kSbbsEcho,
+       {"2026-12-22 05:49:40 Importing 6b2a0fc5.pkt (type 2+, 1.2KB) from 1:2/3 to 1:2/4",
+        "2026-12-22 05:49:40 Packing NetMail (1.msg) from Joe (1:2/3) to Sysop (1:2/4), attr: 0001, subject: hi\r"
+        "2026-12-22 05:49:40 Imported: 99999 msgs total",
+        "2026-12-22 05:49:41 Imported:     5 msgs total",
+        "2026-12-22 05:49:42 SBBSecho (PID 1) exiting with error level 0"},
+       1, 5},
       {LogFormat::kSquish,
        {"+ 22 Dec 05:49:40 SQSH Begin, Squish v1.11",
         "* 22 Dec 05:49:40 SQSH 1a2b3c4d.pkt, 12/22/26, 05:49:00, by Joe\r"
@@ -164,12 +178,8 @@ TEST(ProcessorScan, ACrInLoggedTextBeginsNoLine) {
       const testing::Outcome in_order = ScanWith(ScanPlan{}, c.format, log, TextFileReader::kBlockSize);
       EXPECT_EQ(in_order.totals.sessions, c.sessions) << SettingName(c.format) << ", line end " << int(end.back());
       EXPECT_EQ(in_order.totals.tossed, c.tossed) << SettingName(c.format) << ", line end " << int(end.front());
-      for (unsigned threads : {1u, 3u}) {
-        for (std::uint64_t chunk : {std::uint64_t{1}, std::uint64_t{19}, std::uint64_t{100}}) {
-          EXPECT_EQ(Describe(ScanWith(Plan(threads, chunk, 7), c.format, log, 7)), Describe(in_order))
-              << SettingName(c.format) << ", " << threads << " threads, chunks of " << chunk;
-        }
-      }
+      ExpectChunkedScansAgree(c.format, log, Describe(in_order), {1u, 3u}, {1, 19, 100}, 7,
+                              std::string(SettingName(c.format)));
     }
   }
 }
@@ -188,12 +198,8 @@ TEST(ProcessorScan, ChunksOfLogsWithCrsInsideLines) {
       for (std::size_t at = 0; (at = log.find(" 05:", at)) != std::string::npos; at += 4)
         if (random() % 3 == 0) log[at] = '\r';
       const std::string reference = Describe(ScanWith(ScanPlan{}, format, log, TextFileReader::kBlockSize));
-      for (unsigned threads : {1u, 4u, 9u}) {
-        for (std::uint64_t chunk : {std::uint64_t{1}, std::uint64_t{33}, std::uint64_t{500}}) {
-          EXPECT_EQ(Describe(ScanWith(Plan(threads, chunk, 64), format, log, 64)), reference)
-              << SettingName(format) << " round " << round << ", " << threads << " threads, chunks of " << chunk;
-        }
-      }
+      ExpectChunkedScansAgree(format, log, reference, {1u, 4u, 9u}, {1, 33, 500}, 64,
+                              std::string(SettingName(format)) + " round " + std::to_string(round));
     }
   }
 }
