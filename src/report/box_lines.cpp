@@ -14,7 +14,6 @@ constexpr char kDoubleBottomLeft = '\xC8', kDoubleBottomRight = '\xBC';
 constexpr char kDoubleHorizontal = '\xCD', kDoubleVertical = '\xBA';
 
 constexpr std::size_t kHeaderInnerWidth = 77;  // between the two corners of the title box
-constexpr std::size_t kListInnerWidth = 71;    // between the corners of the conference box
 
 std::string Repeat(char c, std::size_t count) { return std::string(count, c); }
 
@@ -74,12 +73,12 @@ std::string ConferenceBoxBottom() {
 }
 
 std::string ListBoxTop(std::string_view title) {
-  const std::size_t runs = title.size() < kListInnerWidth ? kListInnerWidth - title.size() : 0;
+  const std::size_t runs = title.size() < kListBoxInside ? kListBoxInside - title.size() : 0;
   return TitledTop(runs / 2, title, runs - runs / 2);
 }
 
 std::string ListBoxBottom() {
-  return BoxLine(kDoubleBottomLeft, Repeat(kDoubleHorizontal, kListInnerWidth), "@1A@", kDoubleBottomRight);
+  return BoxLine(kDoubleBottomLeft, Repeat(kDoubleHorizontal, kListBoxInside), "@1A@", kDoubleBottomRight);
 }
 
 }  // namespace varnex

@@ -10,6 +10,11 @@
 
 namespace varnex {
 
+// The conference activity box and the boxes of its width: the columns between its frame
+// lines, and the end of one of its rows in the display file (the right frame line).
+inline constexpr std::size_t kListBoxInside = 71;
+inline constexpr std::string_view kListBoxRowEnd = "@1A@\xBA@0F@";
+
 // The three lines of the page header's title box (79 visible columns each); the title names
 // the processor whose log was read (TitleLine).
 std::string PageHeaderTop();

@@ -14,8 +14,6 @@ namespace {
 constexpr std::uint8_t kTagWidth = 20;
 constexpr std::size_t kTagCapacity = 30;
 
-constexpr std::string_view kRowEnd = "@1A@\xBA@0F@";
-constexpr std::size_t kBoxInside = 71;  // the columns between the box's frame lines
 
 // How an entry is laid out in its column: what comes before the number on the console and in
 // the file, and what follows the tag for an ordinary and for a passthrough area. The right
@@ -46,7 +44,7 @@ class Listing {
   void WriteMoreAreas(const MoreAreas& more) {
     if (listed_ % 2 == 1) {
       console_.WriteLine();
-      file_.WriteLine(std::string(35, ' ') + std::string(kRowEnd));
+      file_.WriteLine(std::string(35, ' ') + std::string(kListBoxRowEnd));
       ++listed_;
     }
     if (listed_ > kPageEntryLimit) PageBreak();
@@ -65,8 +63,8 @@ class Listing {
     const std::string text = lead + areas + " more areas with " + messages + " messages.";
     std::string line = "   @1A@\xBA    @1F@" + lead + "@1E@" + areas + "@1F@ more areas with @1E@" + messages + "@1F@ messages.";
     // The box's 71 columns inside its frame.
-    line.append(kBoxInside > 4 + text.size() ? kBoxInside - 4 - text.size() : 0, ' ');
-    line += kRowEnd;
+    line.append(kListBoxInside > 4 + text.size() ? kListBoxInside - 4 - text.size() : 0, ' ');
+    line += kListBoxRowEnd;
     file_.WriteLine(line);
     listed_ += 2;
   }
@@ -84,11 +82,7 @@ class Listing {
 
  private:
   void PageBreak() {
-    file_.WriteLine(ConferenceBoxBlank());
-    file_.WriteLine(ConferenceBoxBottom());
-    file_.WriteLine();
-    file_.WriteLine("@0F@");
-    file_.WriteLine("   @PAUSE@");
+    WriteListPageBreak(file_, ConferenceBoxBottom());
     file_.WritePageHeader();
     file_.WriteLine(ConferenceBoxTop());
     file_.WriteLine(ConferenceBoxBlank());
@@ -168,6 +162,22 @@ void RecolorPassthroughLegend(Console& console, const ScreenWindow& window) {
   console.RecolorCells(8, row, start + 28, 0x1A);
 }
 
+void WriteListPageBreak(DisplayFile& file, std::string_view bottom) {
+  file.WriteLine(ConferenceBoxBlank());
+  file.WriteLine(bottom);
+  file.WriteLine();
+  file.WriteLine("@0F@");
+  file.WriteLine("   @PAUSE@");
+}
+
+void WriteListEnd(DisplayFile& file, std::string_view bottom) {
+  file.WriteLine(ConferenceBoxBlank());
+  file.WriteLine(bottom);
+  file.WriteLine();
+  file.WriteLine();
+  file.WriteLine("   @0F@@PAUSE@");
+}
+
 void WriteConferenceActivity(Console& console, ScreenWindow& conference_window, DisplayFile& file,
                              const AreaTable& areas, const RunOptions& options) {
   const bool legend = !options.hide_passthrough;
@@ -200,12 +210,8 @@ void WriteConferenceActivity(Console& console, ScreenWindow& conference_window, 
   console.WaitForKey();
 
   // A last row with only its left entry is completed to the box's width.
-  if (listing.listed() % 2 == 1) file.WriteLine(std::string(35, ' ') + std::string(kRowEnd));
-  file.WriteLine(ConferenceBoxBlank());
-  file.WriteLine(ConferenceBoxBottom());
-  file.WriteLine();
-  file.WriteLine();
-  file.WriteLine("   @0F@@PAUSE@");
+  if (listing.listed() % 2 == 1) file.WriteLine(std::string(35, ' ') + std::string(kListBoxRowEnd));
+  WriteListEnd(file, ConferenceBoxBottom());
 }
 
 }  // namespace varnex

@@ -30,6 +30,12 @@ inline constexpr std::string_view kPassthroughLegend =
 // key " keeps the header colour.
 void RecolorPassthroughLegend(Console& console, const ScreenWindow& window);
 
+// The end of a page of a box of the conference box's width in the display file, before the
+// next page's header: its blank line, the bottom line given, the pause. And the end of its
+// last page.
+void WriteListPageBreak(DisplayFile& file, std::string_view bottom);
+void WriteListEnd(DisplayFile& file, std::string_view bottom);
+
 // Lists the areas. When passthrough areas are shown, their stored mark is replaced in the
 // table by the shown mark and a blank (the tag cut to 30 characters); with hide_passthrough
 // they are left out and their tags stay as they are. A table that could not hold every area

@@ -17,10 +17,7 @@
 namespace varnex {
 namespace {
 
-// The columns of a box between its two edges, as in the conference activity box.
-constexpr std::size_t kInsideWidth = 71;
 constexpr std::string_view kRowStart = "   @1A@\xBA";
-constexpr std::string_view kRowEnd = "@1A@\xBA@0F@";
 
 constexpr char kFullBlock = '\xDB';
 constexpr char kLeftHalfBlock = '\xDD';
@@ -58,8 +55,8 @@ std::string FileRow(const Line& line) {
     row += piece.text;
     width += piece.text.size();
   }
-  if (width < kInsideWidth) row.append(kInsideWidth - width, ' ');
-  row += kRowEnd;
+  if (width < kListBoxInside) row.append(kListBoxInside - width, ' ');
+  row += kListBoxRowEnd;
   return row;
 }
 
@@ -126,11 +123,7 @@ class Section {
   void End() {
     console_.FlushKeyboard();
     console_.WaitForKey();
-    file_.WriteLine(ConferenceBoxBlank());
-    file_.WriteLine(bottom_);
-    file_.WriteLine();
-    file_.WriteLine();
-    file_.WriteLine("   @0F@@PAUSE@");
+    WriteListEnd(file_, bottom_);
   }
 
  private:
@@ -148,11 +141,7 @@ class Section {
   }
 
   void PageBreak() {
-    file_.WriteLine(ConferenceBoxBlank());
-    file_.WriteLine(bottom_);
-    file_.WriteLine();
-    file_.WriteLine("@0F@");
-    file_.WriteLine("   @PAUSE@");
+    WriteListPageBreak(file_, bottom_);
     StartFilePage();
     rows_ = 0;
     console_.FlushKeyboard();
