@@ -36,9 +36,9 @@ inline AreaListLine DefinitionLine(std::string_view tag, bool netmail, bool pass
   return line;
 }
 
-// The next word of rest, the blanks and tabs before it skipped (empty when there is none);
-// rest goes on after it.
-std::string_view NextListWord(std::string_view& rest);
+// Whether the words after an area's path (its nodes and flags, as Squish reads them) mark it
+// passthrough: a flag of "-" or "/" then "0", or a word that begins with "#". rest is used up.
+bool SquishNodesMarkPassthrough(std::string_view& rest);
 
 // squish.cfg: EchoArea, LocalArea, BadArea, DupeArea, NetArea TAG PATH [flags and nodes]; a
 // ";" anywhere begins a comment; after PATH a flag of "-" or "/" then "0", or a word that

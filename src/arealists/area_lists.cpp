@@ -74,8 +74,6 @@ bool IsNodeNumber(std::string_view word) {
   return slash + 1 < word.size();
 }
 
-constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 // The next word, a quoted run of words (from a word that begins with a quote to one that ends
 // with one) taken as one.
 std::string_view NextQuotedWord(std::string_view& rest) {

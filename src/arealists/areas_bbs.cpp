@@ -8,30 +8,12 @@
 #include "arealists/area_list_lines.h"
 #include "arealists/list_reading.h"
 #include "text/text.h"
+#include "text/words.h"
 
 namespace varnex {
 namespace {
 
-AreaListLine Area(std::string_view tag, bool passthrough) {
-  AreaListLine area;
-  area.kind = AreaListLine::Kind::kArea;
-  area.word = tag;
-  area.passthrough = passthrough;
-  return area;
-}
-
-bool IsBlank(std::string_view text) { return text.find_first_not_of(" \t") == std::string_view::npos; }
-
-// SBBSecho's white space (its IS_WHITESPACE: code 255 is code page 437's no-break space).
-constexpr bool IsSbbsechoSpace(char c) {
-  return c == ' ' || c == '\r' || c == '\n' || c == '\t' || c == '\f' || c == '\v' || static_cast<unsigned char>(c) == 255;
-}
-
-std::string_view SkipSbbsechoSpace(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && IsSbbsechoSpace(text[i])) ++i;
-  return text.substr(i);
-}
+AreaListLine Area(std::string_view tag, bool passthrough) { return DefinitionLine(tag, false, passthrough); }
 
 std::string_view SbbsechoWord(std::string_view text) {
   std::size_t end = 0;
@@ -47,38 +29,34 @@ AreaListLine AreasBbsLine(std::string_view line) {
   const std::string trimmed = TrimLeading(line);
   if (trimmed.empty() || trimmed.front() == ';') return {};
   std::string_view rest = trimmed;
-  NextListWord(rest);  // the path, or the passthrough code
-  return Area(NextListWord(rest), trimmed.front() == 'P');
+  NextWord(rest);  // the path, or the passthrough code
+  return Area(NextWord(rest), trimmed.front() == 'P');
 }
 
 AreaListLine SquishAreasBbsLine(std::string_view line) {
   std::string_view rest = line.substr(0, line.find(';'));
   bool passthrough = false;
   // "#" and "$" before the path, joined to it or as words of their own.
-  std::string_view path = NextListWord(rest);
+  std::string_view path = NextWord(rest);
   while (!path.empty() && (path.front() == '$' || path.front() == '#')) {
     if (path.front() == '#') {
       passthrough = true;
       path.remove_prefix(1);
-      if (path.empty()) path = NextListWord(rest);
+      if (path.empty()) path = NextWord(rest);
     }
     if (!path.empty() && path.front() == '$') {
       path.remove_prefix(1);
-      if (path.empty()) path = NextListWord(rest);
+      if (path.empty()) path = NextWord(rest);
     }
   }
-  const std::string_view tag = NextListWord(rest);
+  const std::string_view tag = NextWord(rest);
   if (tag.empty()) return {};
-  for (std::string_view word = NextListWord(rest); !word.empty(); word = NextListWord(rest)) {
-    const bool flag_0 = word.size() >= 2 && (word[0] == '-' || word[0] == '/') && word[1] == '0';
-    passthrough = passthrough || flag_0 || word[0] == '#';
-  }
+  passthrough = SquishNodesMarkPassthrough(rest) || passthrough;
   return Area(tag, passthrough);
 }
 
 AreaListLine SbbsechoAreasBbsLine(std::string_view line) {
-  while (!line.empty() && IsSbbsechoSpace(line.back())) line.remove_suffix(1);
-  std::string_view rest = SkipSbbsechoSpace(line);
+  std::string_view rest = TrimSbbsechoSpace(line);
   if (rest.empty() || rest.front() == ';') return {};
   const std::string_view code = SbbsechoWord(rest);
   rest = SkipSbbsechoSpace(rest.substr(code.size()));
@@ -93,17 +71,14 @@ void ReadAreasBbs(const std::string& name, std::string_view included_from, LogFo
                   ListBuilder& list) {
   if (log_format == LogFormat::kSbbsEcho) {
     files.Read(name, included_from, Loop::kFails, [&](std::string_view text, std::size_t) {
-      const AreaListLine line = SbbsechoAreasBbsLine(text);
-      if (line.kind == AreaListLine::Kind::kArea) list.AddArea(line.word, line.passthrough, SecondDefinition::kIgnored);
+      list.AddDefinition(SbbsechoAreasBbsLine(text), SecondDefinition::kIgnored);
     });
     return;
   }
   if (log_format == LogFormat::kSorrel) {
     files.Read(name, included_from, Loop::kFails, [&](std::string_view text, std::size_t number) {
       if (number == 1) return;  // the header line, whatever it holds
-      const AreaListLine line = AreasBbsLine(text);
-      if (line.kind == AreaListLine::Kind::kArea)
-        list.AddArea(line.word, line.passthrough, SecondDefinition::kAnotherArea);
+      list.AddDefinition(AreasBbsLine(text), SecondDefinition::kAnotherArea);
     });
     return;
   }
@@ -112,13 +87,12 @@ void ReadAreasBbs(const std::string& name, std::string_view included_from, LogFo
   bool origin_passed = false;
   files.Read(name, included_from, Loop::kFails, [&](std::string_view text, std::size_t) {
     const std::string_view line = text.substr(0, text.find(';'));
-    if (IsBlank(line)) return;
+    if (SkipBlanksAndTabs(line).empty()) return;
     if (!origin_passed) {
       origin_passed = true;
       if (line.find('!') != std::string_view::npos) return;
     }
-    const AreaListLine area = SquishAreasBbsLine(line);
-    if (area.kind == AreaListLine::Kind::kArea) list.AddArea(area.word, area.passthrough, SecondDefinition::kSameArea);
+    list.AddDefinition(SquishAreasBbsLine(line), SecondDefinition::kSameArea);
   });
 }
 

@@ -15,25 +15,15 @@
 namespace varnex {
 namespace {
 
-constexpr bool IsSpace(char c) {
-  return c == ' ' || c == '\r' || c == '\n' || c == '\t' || c == '\f' || c == '\v' || static_cast<unsigned char>(c) == 255;
-}
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 // A section's name: "[" after white space, up to the line's last "]", white space around it
 // off; none for any other line.
 std::optional<std::string_view> SectionName(std::string_view line) {
-  line = Trim(line);
+  line = TrimSbbsechoSpace(line);
   if (line.empty() || line.front() != '[') return std::nullopt;
   line.remove_prefix(1);
   const std::size_t close = line.rfind(']');
   if (close == std::string_view::npos) return std::nullopt;
-  return Trim(line.substr(0, close));
+  return TrimSbbsechoSpace(line.substr(0, close));
 }
 
 // ini_file.c's booleans: "true", "yes" or "on" (letter case ignored, up to a blank, tab or
@@ -71,10 +61,10 @@ class AreasIniReader {
   void Take(const std::string& file, std::size_t number, std::string_view line) {
     if (ended_) return;
     if (line.size() >= 9 && EqualIgnoringAsciiCase(line.substr(0, 9), "!include ")) {
-      Include(file, number, Trim(line.substr(9)));
+      Include(file, number, TrimSbbsechoSpace(line.substr(9)));
       return;
     }
-    if (!line.empty() && line.front() == '!' && EqualIgnoringAsciiCase(Trim(line), "!eof")) {
+    if (!line.empty() && line.front() == '!' && EqualIgnoringAsciiCase(TrimSbbsechoSpace(line), "!eof")) {
       ended_ = true;  // nothing after it counts, in this file or another
       return;
     }
@@ -85,7 +75,7 @@ class AreasIniReader {
       return;
     }
     if (!section_ || !section_->keys) return;
-    const std::string_view text = Trim(line);
+    const std::string_view text = TrimSbbsechoSpace(line);
     if (text.empty() || text.front() == ';') return;
     if (text.front() == '[') {
       section_->keys = false;
@@ -96,8 +86,8 @@ class AreasIniReader {
     const bool by_colon = colon != std::string_view::npos && (equals == std::string_view::npos || colon < equals);
     const std::size_t sign = by_colon ? colon : equals;
     if (sign == std::string_view::npos) return;
-    const std::string_view key = Trim(text.substr(0, sign));
-    std::string_view value = Trim(text.substr(sign + 1));
+    const std::string_view key = TrimSbbsechoSpace(text.substr(0, sign));
+    std::string_view value = TrimSbbsechoSpace(text.substr(sign + 1));
     if (by_colon && !value.empty() && value.front() == '"') {
       value.remove_prefix(1);
       value = value.substr(0, value.rfind('"'));

@@ -9,6 +9,7 @@
 
 #include "arealists/list_reading.h"
 #include "text/letter_case.h"
+#include "text/words.h"
 
 namespace varnex {
 namespace {
@@ -116,17 +117,13 @@ bool Matches(const char* q, const char* p) {
 class Words {
  public:
   explicit Words(std::string_view text) : rest_(text) {}
-  std::string_view Next() { return NextListWord(rest_); }
+  std::string_view Next() { return NextWord(rest_); }
   std::string_view Peek() const {
     std::string_view copy = rest_;
-    return NextListWord(copy);
+    return NextWord(copy);
   }
   // The rest of the line after the words taken, the blanks and tabs before it skipped.
-  std::string_view Rest() const {
-    std::string_view copy = rest_;
-    while (!copy.empty() && (copy.front() == ' ' || copy.front() == '\t')) copy.remove_prefix(1);
-    return copy;
-  }
+  std::string_view Rest() const { return SkipBlanksAndTabs(rest_); }
 
  private:
   std::string_view rest_;
@@ -274,7 +271,7 @@ class FidoconfigReader {
       const FidoconfigExpansion expanded = ExpandFidoconfigText(text, variables_);
       if (expanded.command) return note(kCommandNote);
       std::string_view named = std::string_view(expanded.text).substr(7);
-      while (!named.empty() && (named.front() == ' ' || named.front() == '\t')) named.remove_prefix(1);
+      named = SkipBlanksAndTabs(named);
       while (!named.empty() && IsSpace(named.back())) named.remove_suffix(1);
       if (named.empty()) return;  // names no file
       Read(NamedBeside(file, named), ListFiles::Where(file, number));
@@ -436,7 +433,7 @@ std::string_view WithoutFidoconfigComment(std::string_view line, char comment_ch
   if (line.empty()) return line;
   if (line.front() == comment_char) return {};
   for (std::size_t i = 1; i < line.size(); ++i) {
-    if (line[i] != comment_char || (line[i - 1] != ' ' && line[i - 1] != '\t')) continue;
+    if (line[i] != comment_char || !IsBlankOrTab(line[i - 1])) continue;
     if (i + 1 == line.size() || IsSpace(line[i + 1])) {
       line = line.substr(0, i - 1);
       break;

@@ -9,6 +9,8 @@
 
 #include "arealists/area_list_lines.h"
 #include "files/file_names.h"
+#include "text/letter_case.h"
+#include "text/words.h"
 
 namespace varnex {
 namespace {
@@ -19,21 +21,19 @@ constexpr std::size_t kMaxIncludeDepth = 40;
 // The processors compare tags ignoring the letter case of A..Z alone.
 std::string InSmallLetters(std::string_view tag) {
   std::string small(tag);
-  for (char& c : small)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  for (char& c : small) c = AsciiLower(c);
   return small;
 }
 
 }  // namespace
 
-std::string_view NextListWord(std::string_view& rest) {
-  std::size_t start = 0;
-  while (start < rest.size() && (rest[start] == ' ' || rest[start] == '\t')) ++start;
-  std::size_t end = start;
-  while (end < rest.size() && rest[end] != ' ' && rest[end] != '\t') ++end;
-  const std::string_view word = rest.substr(start, end - start);
-  rest.remove_prefix(end);
-  return word;
+bool SquishNodesMarkPassthrough(std::string_view& rest) {
+  bool passthrough = false;
+  for (std::string_view word = NextWord(rest); !word.empty(); word = NextWord(rest)) {
+    const bool flag_0 = word.size() >= 2 && (word[0] == '-' || word[0] == '/') && word[1] == '0';
+    passthrough = passthrough || flag_0 || word[0] == '#';
+  }
+  return passthrough;
 }
 
 void ListBuilder::AddArea(std::string_view tag, bool passthrough, SecondDefinition second) {
@@ -68,10 +68,7 @@ void ListBuilder::AddNetmailArea(std::string_view tag, bool passthrough, SecondD
   std::vector<std::string>& tags = list_.settings.netmail_tags;
   if (!named_netmail_) tags.clear();
   named_netmail_ = true;
-  const std::string small = InSmallLetters(tag);
-  bool known = false;
-  for (const std::string& netmail : tags) known = known || InSmallLetters(netmail) == small;
-  if (!known && tags.size() < kMaxNetmailTags) tags.emplace_back(tag);
+  if (!list_.settings.IsNetmailTag(tag) && tags.size() < kMaxNetmailTags) tags.emplace_back(tag);
   AddArea(tag, passthrough, second);
 }
 

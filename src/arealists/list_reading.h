@@ -24,6 +24,21 @@
 
 namespace varnex {
 
+// SBBSecho's white space (its IS_WHITESPACE: code 255 is code page 437's no-break space), which
+// its AREAS.BBS and areas.ini readers skip and trim.
+constexpr bool IsSbbsechoSpace(char c) {
+  return c == ' ' || c == '\r' || c == '\n' || c == '\t' || c == '\f' || c == '\v' || static_cast<unsigned char>(c) == 255;
+}
+constexpr std::string_view SkipSbbsechoSpace(std::string_view text) {
+  while (!text.empty() && IsSbbsechoSpace(text.front())) text.remove_prefix(1);
+  return text;
+}
+constexpr std::string_view TrimSbbsechoSpace(std::string_view text) {
+  text = SkipSbbsechoSpace(text);
+  while (!text.empty() && IsSbbsechoSpace(text.back())) text.remove_suffix(1);
+  return text;
+}
+
 // What a list form makes of a tag it has defined before (letter case ignored).
 enum class SecondDefinition : std::uint8_t {
   kAnotherArea,  // one more area (fidoconfig, CrashMail's prefs, Sorrel's AREAS.BBS)

@@ -6,11 +6,10 @@
 #include "arealists/area_list_lines.h"
 #include "arealists/list_reading.h"
 #include "text/text.h"
+#include "text/words.h"
 
 namespace varnex {
 namespace {
-
-bool IsKeyword(std::string_view word, std::string_view capitals) { return EqualsInCapitals(word, capitals); }
 
 AreaListLine FileLine(AreaListLine::Kind kind, std::string_view file) {
   AreaListLine line;
@@ -24,22 +23,17 @@ AreaListLine FileLine(AreaListLine::Kind kind, std::string_view file) {
 
 AreaListLine SquishCfgLine(std::string_view line) {
   std::string_view rest = line.substr(0, line.find(';'));
-  const std::string_view keyword = NextListWord(rest);
-  if (IsKeyword(keyword, "AREASBBS")) return FileLine(AreaListLine::Kind::kAreasBbs, NextListWord(rest));
-  if (IsKeyword(keyword, "INCLUDE")) return FileLine(AreaListLine::Kind::kInclude, NextListWord(rest));
-  const bool netmail = IsKeyword(keyword, "NETAREA");
-  if (!netmail && !IsKeyword(keyword, "ECHOAREA") && !IsKeyword(keyword, "LOCALAREA") &&
-      !IsKeyword(keyword, "BADAREA") && !IsKeyword(keyword, "DUPEAREA"))
+  const std::string_view keyword = NextWord(rest);
+  if (EqualsInCapitals(keyword, "AREASBBS")) return FileLine(AreaListLine::Kind::kAreasBbs, NextWord(rest));
+  if (EqualsInCapitals(keyword, "INCLUDE")) return FileLine(AreaListLine::Kind::kInclude, NextWord(rest));
+  const bool netmail = EqualsInCapitals(keyword, "NETAREA");
+  if (!netmail && !EqualsInCapitals(keyword, "ECHOAREA") && !EqualsInCapitals(keyword, "LOCALAREA") &&
+      !EqualsInCapitals(keyword, "BADAREA") && !EqualsInCapitals(keyword, "DUPEAREA"))
     return {};
-  const std::string_view tag = NextListWord(rest);
+  const std::string_view tag = NextWord(rest);
   if (tag.empty()) return {};
-  NextListWord(rest);  // the path
-  bool passthrough = false;
-  for (std::string_view word = NextListWord(rest); !word.empty(); word = NextListWord(rest)) {
-    const bool flag_0 = word.size() >= 2 && (word[0] == '-' || word[0] == '/') && word[1] == '0';
-    passthrough = passthrough || flag_0 || word[0] == '#';
-  }
-  return DefinitionLine(tag, netmail, passthrough);
+  NextWord(rest);  // the path
+  return DefinitionLine(tag, netmail, SquishNodesMarkPassthrough(rest));
 }
 
 void ReadSquishCfg(const std::string& name, std::string_view included_from, ListFiles& files, ListBuilder& list) {
