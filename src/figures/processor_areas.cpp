@@ -4,21 +4,11 @@
 #include <bit>
 #include <cstring>
 
+#include "text/letter_case.h"
 #include "text/wrap_add.h"
 
 namespace varnex {
 namespace {
-
-constexpr std::uint64_t Bytes(std::uint8_t b) { return 0x0101010101010101u * b; }
-
-// a..z as A..Z in the eight bytes at once (bytes of 128 and more stay as they are).
-std::uint64_t Capitals(std::uint64_t x) {
-  const std::uint64_t low7 = x & Bytes(0x7F);
-  const std::uint64_t above_z = low7 + Bytes(0x7F - 'z');  // bit 7 set from '{' on
-  const std::uint64_t from_a = low7 + Bytes(0x80 - 'a');   // bit 7 set from 'a' on
-  const std::uint64_t small = (from_a ^ above_z) & ~x & Bytes(0x80);
-  return x ^ (small >> 2);
-}
 
 // The k (0 to 8) bytes at p as the low bytes of a word, the others zero, loaded straight from
 // the tag: two loads that may overlap (the bytes they share are the same). (Copying the tag
@@ -107,7 +97,7 @@ void DistinctKeys::Merge() {
 
 AreaKey::AreaKey(std::string_view tag) : size(static_cast<std::uint32_t>(std::min(tag.size(), kLength))) {
   for (std::size_t i = 0, at = 0; at < size; ++i, at += 8)
-    words[i] = Capitals(LoadUpTo8(tag.data() + at, std::min<std::size_t>(8, size - at)));
+    words[i] = AsciiUpper8(LoadUpTo8(tag.data() + at, std::min<std::size_t>(8, size - at)));
 }
 
 std::uint32_t AreaKeyTable::Add(const AreaKey& key) {
