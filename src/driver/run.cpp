@@ -206,7 +206,6 @@ void ScanWithProgress(Console& console, WindowSet& windows, TextFileReader& log,
 void RunSequence(Console& console, RunState& run, ConfigBlock& config) {
   console.HideCursor();
   run.figures = RunFigures{};
-  run.figures.areas.Clear();
   run.figures.source.log_name = run.log_name;
   // The cleared screen is seen before the areas file is read (also when reading it fails).
   console.Flush();

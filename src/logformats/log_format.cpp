@@ -8,10 +8,6 @@
 #include "text/letter_case.h"
 
 namespace varnex {
-namespace {
-
-
-}  // namespace
 
 std::string_view ProcessorName(LogFormat format) { return FormatOf(format).name; }
 std::string_view SettingName(LogFormat format) { return FormatOf(format).setting; }
