@@ -2,21 +2,20 @@
 
 namespace varnex {
 
-AreaMatch::AreaMatch(AreaMatching rule, AreaTable& table) : rule_(rule) {
+AreaMatch::AreaMatch(AreaMatching rule, AreaTable& table) : AreaMatch(rule, table, table.defined_tags()) {}
+
+AreaMatch::AreaMatch(AreaMatching rule, AreaTable& table, const std::vector<AreaTag>& list_tags) : rule_(rule) {
   if (rule == AreaMatching::kSlotTags)
     slot_index_ = &table.index();
   else
-    list_index_.Build(table.defined_tags());
+    list_index_.Build(list_tags);
 }
 
 AreaMatch AreaMatch::AfterScan(AreaMatching rule, AreaTable& table) {
-  AreaMatch match(rule, table);
-  if (rule == AreaMatching::kListTags) {
-    std::vector<AreaTag> tags = table.defined_tags();
-    for (int slot = static_cast<int>(tags.size()) + 1; slot <= table.size(); ++slot) tags.emplace_back(table.slot(slot).tag.view());
-    match.list_index_.Build(tags);
-  }
-  return match;
+  if (rule != AreaMatching::kListTags) return AreaMatch(rule, table);
+  std::vector<AreaTag> tags = table.defined_tags();
+  for (int slot = static_cast<int>(tags.size()) + 1; slot <= table.size(); ++slot) tags.emplace_back(table.slot(slot).tag.view());
+  return AreaMatch(rule, table, tags);
 }
 
 std::size_t AreaMatch::PartBytes() const {

@@ -33,6 +33,8 @@ class AreaMatch {
 
  private:
   friend class AreaCounts;
+  // kListTags: the index built once from list_tags.
+  AreaMatch(AreaMatching rule, AreaTable& table, const std::vector<AreaTag>& list_tags);
   AreaMatching rule_;
   const TagIndex* slot_index_ = nullptr;  // kSlotTags: the table's own index
   ProcessorAreaIndex list_index_;         // kListTags
