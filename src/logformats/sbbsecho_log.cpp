@@ -104,13 +104,14 @@ bool StampLetters(std::string_view run) {
 }
 
 // Whether the line's text can begin at `at`: what lies before it is SBBSecho's "<stamp> ".
-// A line with a stamp of the usual looks has its text right after it. A stamp of another
+// usual_stamp is StampLength(line). A line with a stamp of the usual looks has its text right
+// after it. A stamp of another
 // look (LogTimeFormat is the sysop's) is any run of digits, blanks, punctuation and the
 // letters StampLetters takes, holding a digit and ending in a blank; the words of a message
 // ("Packing", "from", "subject") are none of these, so a figure word inside a logged name or
 // subject is never at a text's start.
-bool StampBefore(std::string_view line, std::size_t at) {
-  if (const std::size_t usual = StampLength(line); usual != 0) return at == usual;
+bool StampBefore(std::string_view line, std::size_t usual_stamp, std::size_t at) {
+  if (usual_stamp != 0) return at == usual_stamp;
   if (at < 2 || line[at - 1] != ' ') return false;
   bool digit = false;
   for (std::size_t i = 0; i < at;) {
@@ -133,9 +134,9 @@ bool StampBefore(std::string_view line, std::size_t at) {
 // "exiting with error level E", then nothing more or "," and the run's parts. (A remote name
 // that reads "SBBSecho exiting with error level 0", where a line's text begins with the name,
 // is followed by the sender's address.)
-std::optional<ExitLine> WholeExit(std::string_view line) {
+std::optional<ExitLine> WholeExit(std::string_view line, std::size_t usual_stamp) {
   const std::optional<ExitLine> exit = FindExit(line);
-  if (!exit || !StampBefore(line, exit->name)) return std::nullopt;
+  if (!exit || !StampBefore(line, usual_stamp, exit->name)) return std::nullopt;
   if (exit->words_end >= line.size() || line[exit->words_end] != ' ') return std::nullopt;
   const WordSplit level = FirstWord(line.substr(exit->words_end));
   std::string_view number = level.word;
@@ -146,7 +147,7 @@ std::optional<ExitLine> WholeExit(std::string_view line) {
   return exit;
 }
 
-bool SbbsEchoExit(std::string_view line) { return WholeExit(line).has_value(); }
+bool SbbsEchoExit(std::string_view line) { return WholeExit(line, StampLength(line)).has_value(); }
 
 // What may follow "msgs total" on a total's line: nothing, or the rate older versions add,
 // "in S sec (R/min R/sec)".
@@ -182,27 +183,28 @@ class SbbsEchoLines final : public ProcessorLines {
     // of "exiting".
     const char* const begin = line.data();
     const char* const end = begin + line.size();
-    for (const char* c = begin + StampLength(line); c != end;) {
+    const std::size_t stamp = StampLength(line);
+    for (const char* c = begin + stamp; c != end;) {
       c = static_cast<const char*>(std::memchr(c, ':', static_cast<std::size_t>(end - c)));
       if (c == nullptr) break;
       const std::size_t at = static_cast<std::size_t>(c - begin);
       ++c;
       if (at + 1 >= line.size() || line[at + 1] != ' ' || at < 8) continue;
-      if (Figure(line, at, out)) return;
+      if (Figure(line, stamp, at, out)) return;
     }
-    if (const std::optional<ExitLine> exit = WholeExit(line)) Exit(line, *exit, out);
+    if (const std::optional<ExitLine> exit = WholeExit(line, stamp)) Exit(line, *exit, out);
   }
   bool Synchronizes(std::string_view) const override { return true; }
   std::unique_ptr<ProcessorLines> Fresh() const override { return std::make_unique<SbbsEchoLines>(); }
   std::unique_ptr<ProcessorLines> Clone() const override { return std::make_unique<SbbsEchoLines>(*this); }
 
  private:
-  // The word ending at the colon at colon (preceded by a blank or the line's start), and the
-  // words after it. True when the line was one of the figure lines.
-  static bool Figure(std::string_view line, std::size_t colon, ProcessorOutput& out) {
+  // The word ending at the colon at colon (where the line's text begins after its stamp, of
+  // StampLength stamp), and the words after it. True when the line was one of the figure lines.
+  static bool Figure(std::string_view line, std::size_t stamp, std::size_t colon, ProcessorOutput& out) {
     const auto word_is = [&](std::string_view word) {
       if (colon < word.size() || line.substr(colon - word.size(), word.size()) != word) return false;
-      return StampBefore(line, colon - word.size());
+      return StampBefore(line, stamp, colon - word.size());
     };
     const std::string_view after = line.substr(colon + 1);
     if (word_is("Imported")) {
