@@ -17,32 +17,24 @@
 #include "files/gzip_bytes.h"
 #include "files/posix_io.h"
 #include "files/unique_fd.h"
+#include "text/letter_case.h"
+#include "text/words.h"
 
 namespace varnex {
 namespace {
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return Lower(x) == Lower(y);
-         });
-}
-
 // Takes prefix (ignoring letter case) off the front of text; false when text does not begin so.
 bool TakePrefix(std::string_view& text, std::string_view prefix) {
-  if (text.size() < prefix.size() || !SameIgnoringCase(text.substr(0, prefix.size()), prefix)) return false;
+  if (text.size() < prefix.size() || !EqualIgnoringAsciiCase(text.substr(0, prefix.size()), prefix)) return false;
   text.remove_prefix(prefix.size());
   return true;
 }
 
 bool TakeSuffix(std::string_view& text, std::string_view suffix) {
-  if (text.size() < suffix.size() || !SameIgnoringCase(text.substr(text.size() - suffix.size()), suffix)) return false;
+  if (text.size() < suffix.size() || !EqualIgnoringAsciiCase(text.substr(text.size() - suffix.size()), suffix)) return false;
   text.remove_suffix(suffix.size());
   return true;
 }
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The run of digits at the front of text, taken off it.
 std::string_view TakeDigits(std::string_view& text) {
