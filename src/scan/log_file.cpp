@@ -14,9 +14,8 @@ std::unique_ptr<TextFileReader> OpenLogFile(const PinnedFile& file, LineEnds end
   return std::make_unique<TextFileReader>(file, ends, Gzip::kDecompress);
 }
 
-namespace {
-
-std::string HeadOf(TextFileReader& reader) {
+std::string ReadLogHead(const PinnedFile& file) {
+  TextFileReader reader(file, LineEnds::kCr, Gzip::kDecompress);
   ByteSource& source = reader.source();
   std::string head(kDetectionBytes, '\0');
   std::size_t got = 0;
@@ -28,18 +27,6 @@ std::string HeadOf(TextFileReader& reader) {
   }
   head.resize(got);
   return head;
-}
-
-}  // namespace
-
-std::string ReadLogHead(std::string_view name) {
-  TextFileReader reader(name, LineEnds::kCr, Gzip::kDecompress);
-  return HeadOf(reader);
-}
-
-std::string ReadLogHead(const PinnedFile& file) {
-  TextFileReader reader(file, LineEnds::kCr, Gzip::kDecompress);
-  return HeadOf(reader);
 }
 
 std::optional<LogFormat> DecideLogFileFormat(std::string_view name) {

@@ -18,7 +18,6 @@ std::unique_ptr<TextFileReader> OpenLogFile(std::string_view name, LineEnds ends
 std::unique_ptr<TextFileReader> OpenLogFile(const PinnedFile& file, LineEnds ends);
 
 // The first kDetectionBytes of the log's text (fewer when it is shorter); IoError on failure.
-std::string ReadLogHead(std::string_view name);
 std::string ReadLogHead(const PinnedFile& file);
 
 // The format the log's lines decide (LogFormatDetector over its text, read only as far as it
