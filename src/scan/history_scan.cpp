@@ -56,11 +56,9 @@ class HistoryOutput final : public ProcessorOutput {
     if (InPeriod(own)) {
       DayFigures& day = Day(own);
       day.sessions = WrapAdd(day.sessions, 1);
-      if (InPeriod(own)) {
-        period_.sessions = WrapAdd(period_.sessions, 1);
-        first_ = first_ < 0 ? own : std::min(first_, own);
-        last_ = std::max(last_, own);
-      }
+      period_.sessions = WrapAdd(period_.sessions, 1);
+      first_ = first_ < 0 ? own : std::min(first_, own);
+      last_ = std::max(last_, own);
     }
     const DayNumber next = closes_ ? DayAt(index + 1) : own;
     if (next != day_) {
@@ -132,14 +130,12 @@ class HistoryOutput final : public ProcessorOutput {
   // The counts since the last marker, to the run's day.
   void FlushCounts() {
     const FigureCounts now = totals;
-    const auto grew = [](std::int32_t later, std::int32_t before) {
-      return static_cast<std::int32_t>(static_cast<std::uint32_t>(later) - static_cast<std::uint32_t>(before));
-    };
-    const std::int32_t tossed = grew(now.tossed, seen_.tossed), duplicates = grew(now.duplicates, seen_.duplicates);
+    const std::int32_t tossed = WrapGrowth(now.tossed, seen_.tossed);
+    const std::int32_t duplicates = WrapGrowth(now.duplicates, seen_.duplicates);
     if (InPeriod(day_)) {
       period_.tossed = WrapAdd(period_.tossed, tossed);
-      period_.netmail = WrapAdd(period_.netmail, grew(now.netmail, seen_.netmail));
-      period_.extracted = WrapAdd(period_.extracted, grew(now.extracted, seen_.extracted));
+      period_.netmail = WrapAdd(period_.netmail, WrapGrowth(now.netmail, seen_.netmail));
+      period_.extracted = WrapAdd(period_.extracted, WrapGrowth(now.extracted, seen_.extracted));
       period_.duplicates = WrapAdd(period_.duplicates, duplicates);
     }
     if (InPeriod(day_) && (tossed != 0 || duplicates != 0)) {
@@ -163,10 +159,8 @@ class HistoryOutput final : public ProcessorOutput {
     const bool in_period = InPeriod(day_);
     for (std::size_t slot = 0; slot < slots; ++slot) {
       const std::int32_t count = all_.CountAt(slot), duplicates = all_.DuplicatesAt(slot);
-      const std::int32_t grew = static_cast<std::int32_t>(static_cast<std::uint32_t>(count) -
-                                                          static_cast<std::uint32_t>(seen_areas_[slot]));
-      const std::int32_t grew_duplicates = static_cast<std::int32_t>(
-          static_cast<std::uint32_t>(duplicates) - static_cast<std::uint32_t>(seen_duplicates_[slot]));
+      const std::int32_t grew = WrapGrowth(count, seen_areas_[slot]);
+      const std::int32_t grew_duplicates = WrapGrowth(duplicates, seen_duplicates_[slot]);
       if (grew != 0 && day_ >= 0) last_days_[slot] = std::max(last_days_[slot], day_);
       if (in_period) {
         period_areas_[slot] = WrapAdd(period_areas_[slot], grew);
@@ -232,25 +226,24 @@ void ReadFilesApart(const std::vector<HistoryFile>& files, const std::vector<Fil
   std::condition_variable finished;
   std::size_t done = 0;  // under mutex
   std::vector<std::exception_ptr> failures(starts.size());
-  if (starts.size() == 1) {  // one file: read on the calling thread, which looks for a Ctrl-Break itself
-    const std::unique_ptr<TextFileReader> log = files[0].open();
+  // File i from the reader's state at its start, between_blocks() after each block.
+  const auto read_file = [&](std::size_t i, const std::function<void()>& between_blocks) {
+    const std::unique_ptr<TextFileReader> log = files[i].open();
     log->EndAtCode26(ends_at_code_26);
-    const std::unique_ptr<ProcessorLines> reader = starts[0].reader->Clone();
-    if (!log->AtEnd()) reader->ReadAll(*log, *outs[0], [&sink] { sink.BetweenBlocks(); });
-    outs[0]->Finish();
+    const std::unique_ptr<ProcessorLines> reader = starts[i].reader->Clone();
+    if (!log->AtEnd()) reader->ReadAll(*log, *outs[i], between_blocks);
+    outs[i]->Finish();
+  };
+  if (starts.size() == 1) {  // one file: read on the calling thread, which looks for a Ctrl-Break itself
+    read_file(0, [&sink] { sink.BetweenBlocks(); });
     return;
   }
   const auto work = [&] {
     for (std::size_t i; (i = next.fetch_add(1)) < starts.size();) {
       try {
-        const std::unique_ptr<TextFileReader> log = files[i].open();
-        log->EndAtCode26(ends_at_code_26);
-        const std::unique_ptr<ProcessorLines> reader = starts[i].reader->Clone();
-        if (!log->AtEnd())
-          reader->ReadAll(*log, *outs[i], [&stop] {
-            if (stop.load(std::memory_order_relaxed)) throw GivenUp{};
-          });
-        outs[i]->Finish();
+        read_file(i, [&stop] {
+          if (stop.load(std::memory_order_relaxed)) throw GivenUp{};
+        });
       } catch (const GivenUp&) {
       } catch (...) {
         failures[i] = std::current_exception();
