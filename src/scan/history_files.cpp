@@ -66,8 +66,7 @@ std::optional<CalendarDay> FirstSessionDate(const PinnedFile& file, const Proces
 // history is not read yet); then, while it lies more than half a year after the first session
 // of the next newer file by name, a year earlier: names out of the content's order within a few
 // months are ordered by the content, and a set rotated over more than a year keeps its years.
-std::vector<std::optional<SessionStart>> FirstSessions(const std::vector<RotatedFile>& predecessors,
-                                                       const std::vector<std::shared_ptr<PinnedFile>>& pinned,
+std::vector<std::optional<SessionStart>> FirstSessions(const std::vector<std::shared_ptr<PinnedFile>>& predecessors,
                                                        const ProcessorFormat& format) {
   constexpr DayNumber kHalfYear = 183;
   std::vector<std::optional<SessionStart>> firsts(predecessors.size());
@@ -75,7 +74,7 @@ std::vector<std::optional<SessionStart>> FirstSessions(const std::vector<Rotated
   TodayDate(year, month, day);
   std::optional<DayNumber> newer;
   for (std::size_t i = 0; i < predecessors.size(); ++i) {
-    const std::optional<CalendarDay> date = FirstSessionDate(*pinned[i], format);
+    const std::optional<CalendarDay> date = FirstSessionDate(*predecessors[i], format);
     if (!date) continue;
     const auto day_in = [&date](std::int16_t y) { return CalendarToDay(date->day, date->month, LeapDayYear(*date, y)); };
     DayNumber first;
@@ -156,7 +155,7 @@ HistoryFiles GatherHistory(std::string_view log_name, bool rotated, const Proces
       pinned.push_back(std::move(pin));
     }
     for (std::size_t i = 0; i < kept.predecessors.size(); ++i) kept.predecessors[i].rank = i;
-    const std::vector<std::optional<SessionStart>> firsts = FirstSessions(kept.predecessors, pinned, format);
+    const std::vector<std::optional<SessionStart>> firsts = FirstSessions(pinned, format);
     const std::vector<RotatedFile> ordered =
         PredecessorsOldestFirst(kept, [&firsts](const RotatedFile& file) { return firsts[file.rank]; });
     for (const RotatedFile& file : ordered) history.files.push_back(Opener(pinned[file.rank], format.line_ends));
