@@ -28,6 +28,11 @@ std::int16_t LeapDayYear(const CalendarDay& date, std::int64_t year) {
   return static_cast<std::int16_t>(year);
 }
 
+std::int16_t LatestSessionYear(const CalendarDay& latest, const CalendarDay& today) {
+  if (latest.year != 0) return latest.year;
+  return LeapDayYear(latest, today.year - (MonthDay(latest) > MonthDay(today) ? 1 : 0));
+}
+
 std::string SessionDateText(std::int16_t year, const CalendarDay& date) {
   char text[16];
   std::snprintf(text, sizeof text, "%02u/%02u/%04d", static_cast<unsigned>(date.month),
@@ -71,8 +76,7 @@ void DateTrail::Resolve(const CalendarDay& today, std::string& first, std::strin
   first.clear();
   last.clear();
   if (!any_) return;
-  const std::int16_t last_year =
-      last_.year != 0 ? last_.year : LeapDayYear(last_, today.year - (MonthDay(last_) > MonthDay(today) ? 1 : 0));
+  const std::int16_t last_year = LatestSessionYear(last_, today);
   const std::int16_t from = anchored_ ? anchor_year_ : last_year;
   const std::int16_t first_year =
       first_.year != 0 ? first_.year : LeapDayYear(first_, from - descents_);

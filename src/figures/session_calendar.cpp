@@ -1,11 +1,6 @@
 #include "figures/session_calendar.h"
 
 namespace varnex {
-namespace {
-
-int MonthDay(int month, int day) { return month * 32 + day; }
-
-}  // namespace
 
 void SessionCalendar::Add(const CalendarDay* date) {
   ++sessions_;
@@ -32,8 +27,9 @@ void SessionCalendar::Append(const SessionCalendar& later) {
 
 // Going back from the latest run: a dated run keeps its year; a yearless one is placed from
 // the next dated run by YearsBack (its last session's time of day against that run's first
-// session's), the latest from today's date; a leap day only in a leap year, as the summary's
-// dates place it.
+// session's), the latest from today's date (LatestSessionYear, a leap day's leap year the one
+// the runs before it go back from); a leap day only in a leap year, as the summary's dates
+// place it.
 std::vector<DayNumber> SessionCalendar::Resolve(const CalendarDay& today) const {
   std::vector<DayNumber> days(runs_.size(), -1);
   bool later = false;
@@ -42,7 +38,6 @@ std::vector<DayNumber> SessionCalendar::Resolve(const CalendarDay& today) const 
   for (std::size_t i = runs_.size(); i-- > 0;) {
     const Run& run = runs_[i];
     if (!run.dated) continue;
-    const int month_day = MonthDay(run.date.month, run.date.day);
     std::int64_t year;
     if (run.date.year != 0) {
       year = run.date.year;
@@ -51,7 +46,7 @@ std::vector<DayNumber> SessionCalendar::Resolve(const CalendarDay& today) const 
       last.time = run.last_time;
       year = next_year - YearsBack(last, next);
     } else {
-      year = today.year - (month_day > MonthDay(today.month, today.day) ? 1 : 0);
+      year = LatestSessionYear(run.date, today);
     }
     later = true;
     next_year = year;

@@ -33,6 +33,11 @@ std::int64_t YearsBack(const CalendarDay& before, const CalendarDay& later);
 // gives: a leap day only in a leap year (the year itself for any other date).
 std::int16_t LeapDayYear(const CalendarDay& date, std::int64_t year);
 
+// The year of the latest session: its own, or, when it has none, today's year unless its month
+// and day lie after today's, then the year before (LeapDayYear of that, for a leap day). The
+// sessions before it go back from this year.
+std::int16_t LatestSessionYear(const CalendarDay& latest, const CalendarDay& today);
+
 // A session's full date as the report writes it: "mm/dd/yyyy".
 std::string SessionDateText(std::int16_t year, const CalendarDay& date);
 

@@ -143,6 +143,9 @@ TEST(DateTrail, TheCalendarPlacesDatesAsTheTrail) {
       {NoYear(12, 30), NoYearAt(1, 2, 0, 0, 9), NoYearAt(1, 1, 23, 59, 0), NoYear(6, 1)},
       {NoYear(5, 12), NoYear(5, 11), NoYear(5, 10), NoYear(3, 1), NoYear(2, 28)},
       {NoYearAt(1, 1, 0, 0, 5), NoYearAt(12, 31, 23, 59, 58), D(2020, 1, 3)},
+      // A yearless leap day last: the earlier sessions go back from its leap year.
+      {NoYear(2, 28), NoYear(2, 29)},
+      {NoYear(2, 28), NoYear(2, 29), NoYear(3, 1)},
   };
   for (const Dates& dates : sequences) {
     const Resolved trail = ResolveOn(TrailOf(dates, 0, dates.size()), kChristmasEve);
