@@ -5,24 +5,21 @@ namespace varnex {
 void SessionCalendar::Add(const CalendarDay* date) {
   ++sessions_;
   const bool dated = date != nullptr;
-  if (!runs_.empty() && runs_.back().dated == dated && (!dated || runs_.back().date.SameDay(*date))) {
-    ++runs_.back().sessions;
-    if (dated) runs_.back().last_time = date->time;
-    return;
-  }
-  runs_.push_back(Run{dated ? *date : CalendarDay{}, dated, 1, dated ? date->time : CalendarDay::kNoTime});
+  Push(Run{dated ? *date : CalendarDay{}, dated, 1, dated ? date->time : CalendarDay::kNoTime});
 }
 
 void SessionCalendar::Append(const SessionCalendar& later) {
-  for (const Run& run : later.runs_) {
-    if (!runs_.empty() && runs_.back().dated == run.dated && (!run.dated || runs_.back().date.SameDay(run.date))) {
-      runs_.back().sessions += run.sessions;
-      runs_.back().last_time = run.last_time;
-    } else {
-      runs_.push_back(run);
-    }
-  }
+  for (const Run& run : later.runs_) Push(run);
   sessions_ += later.sessions_;
+}
+
+void SessionCalendar::Push(const Run& run) {
+  if (!runs_.empty() && runs_.back().dated == run.dated && (!run.dated || runs_.back().date.SameDay(run.date))) {
+    runs_.back().sessions += run.sessions;
+    runs_.back().last_time = run.last_time;
+  } else {
+    runs_.push_back(run);
+  }
 }
 
 // Going back from the latest run: a dated run keeps its year; a yearless one is placed from

@@ -31,6 +31,9 @@ class SessionCalendar {
   std::vector<DayNumber> Resolve(const CalendarDay& today) const;
 
  private:
+  // The run after the last: joined to it when of the same day (or both undated).
+  void Push(const Run& run);
+
   std::vector<Run> runs_;
   std::int64_t sessions_ = 0;
 };
