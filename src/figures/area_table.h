@@ -71,6 +71,8 @@ class AreaTag {
 struct AreaEntry {
   AreaTag tag;
   std::int32_t tossed = 0;
+  // Whether the tag carries the passthrough mark.
+  bool passthrough() const { return !tag.empty() && tag[0] == PASSTHROUGH_MARK; }
 };
 
 // The areas past the table's bound that the log counted messages for: how many (at least, when

@@ -39,6 +39,12 @@ struct History {
   bool area_duplicates_known = false;  // the log names duplicates per area (SBBSecho, Squish, CrashMail)
   std::vector<std::string> logs;       // the files read, resolved, oldest first
   std::vector<std::string> notes;      // one line each: a file left out and why
+
+  // The history of the area in the table's slot (from 1); nothing known past the slots read.
+  AreaHistory AreaAt(int slot) const {
+    const auto index = static_cast<std::size_t>(slot - 1);
+    return index < areas.size() ? areas[index] : AreaHistory{};
+  }
 };
 
 }  // namespace varnex

@@ -196,7 +196,7 @@ void WriteConferenceActivity(Console& console, ScreenWindow& conference_window, 
   Listing listing(console, file);
   for (int slot = 1; slot <= areas.size(); ++slot) {
     const AreaEntry& entry = areas.slot(slot);
-    const bool marked = !entry.tag.empty() && entry.tag[0] == PASSTHROUGH_MARK;
+    const bool marked = entry.passthrough();
     if (options.hide_passthrough) {
       if (!marked) listing.WriteAreaEntry(entry.tossed, entry.tag.view());
       continue;

@@ -79,11 +79,10 @@ void AppendTag(Line& line, std::string_view tag) {
   }
 }
 
-bool IsPassthrough(const AreaEntry& entry) { return !entry.tag.empty() && entry.tag[0] == PASSTHROUGH_MARK; }
-
-AreaHistory AreaHistoryOf(const History& history, int slot) {
-  const auto index = static_cast<std::size_t>(slot - 1);
-  return index < history.areas.size() ? history.areas[index] : AreaHistory{};
+// An area the history's sections speak of: a slot that holds one, and not a passthrough area
+// that /P leaves out.
+bool Shown(const AreaEntry& entry, bool hide_passthrough) {
+  return !entry.tag.empty() && !(hide_passthrough && entry.passthrough());
 }
 
 std::string Count(std::int32_t value) { return FormatPicture("#######", static_cast<double>(value)); }
@@ -263,7 +262,7 @@ void WriteBusiest(Console& console, WindowSet& windows, DisplayFile& file, const
         processed > 0 ? FormatPicture("###.#", static_cast<double>(entry.tossed) * 100.0 / processed) + "%"
                       : std::string("     -");
     const std::string duplicates =
-        history.area_duplicates_known ? Count(AreaHistoryOf(history, slot).duplicates) : std::string("      -");
+        history.area_duplicates_known ? Count(history.AreaAt(slot).duplicates) : std::string("      -");
     Line line{{kWhite, "  " + FormatPicture("##", static_cast<double>(rank)) + ".  "},
               {kYellow, Count(entry.tossed) + "  " + share + "  " + duplicates + "  "}};
     AppendTag(line, entry.tag.view());
@@ -280,8 +279,7 @@ void WriteQuiet(Console& console, WindowSet& windows, DisplayFile& file, const R
   int considered = 0;
   const int defined = std::min(areas.area_count(), areas.size());
   for (int slot = 1; slot <= defined; ++slot) {
-    const AreaEntry& entry = areas.slot(slot);
-    if (!entry.tag.empty() && !(hide_passthrough && IsPassthrough(entry))) ++considered;
+    if (Shown(areas.slot(slot), hide_passthrough)) ++considered;
   }
   Line caption;
   Line heading;
@@ -294,7 +292,7 @@ void WriteQuiet(Console& console, WindowSet& windows, DisplayFile& file, const R
   }
   Section section(console, windows, file, " Quiet Areas ", true, hide_passthrough, caption, heading);
   for (const int slot : slots) {
-    const DayNumber last = AreaHistoryOf(history, slot).last_day;
+    const DayNumber last = history.AreaAt(slot).last_day;
     Line line;
     if (last >= 0) {
       line = {{kYellow, "  " + PadRight(ShortDate(last), 21) + "  "}};
@@ -362,9 +360,7 @@ std::vector<int> BusiestSlots(const AreaTable& areas, bool hide_passthrough) {
   std::vector<int> slots;
   for (int slot = 1; slot <= areas.size(); ++slot) {
     const AreaEntry& entry = areas.slot(slot);
-    if (entry.tag.empty() || entry.tossed <= 0) continue;
-    if (hide_passthrough && IsPassthrough(entry)) continue;
-    slots.push_back(slot);
+    if (Shown(entry, hide_passthrough) && entry.tossed > 0) slots.push_back(slot);
   }
   std::stable_sort(slots.begin(), slots.end(),
                    [&areas](int a, int b) { return areas.slot(a).tossed > areas.slot(b).tossed; });
@@ -377,13 +373,11 @@ std::vector<int> QuietSlots(const AreaTable& areas, const History& history, bool
   const int defined = std::min(areas.area_count(), areas.size());
   for (int slot = 1; slot <= defined; ++slot) {
     const AreaEntry& entry = areas.slot(slot);
-    if (entry.tag.empty() || entry.tossed != 0) continue;
-    if (hide_passthrough && IsPassthrough(entry)) continue;
-    slots.push_back(slot);
+    if (Shown(entry, hide_passthrough) && entry.tossed == 0) slots.push_back(slot);
   }
   // None (-1) sorts first: an area never seen has been silent the longest.
   std::stable_sort(slots.begin(), slots.end(), [&history](int a, int b) {
-    return AreaHistoryOf(history, a).last_day < AreaHistoryOf(history, b).last_day;
+    return history.AreaAt(a).last_day < history.AreaAt(b).last_day;
   });
   return slots;
 }

@@ -53,9 +53,8 @@ Json Areas(const RunFigures& figures) {
     // Sorrel's table has 100 slots whatever the areas file fills.
     if (entry.tag.empty()) continue;
     const std::string_view tag = entry.tag.view();
-    const bool passthrough = tag.front() == PASSTHROUGH_MARK;
-    const auto index = static_cast<std::size_t>(slot - 1);
-    const AreaHistory area = history && index < history->areas.size() ? history->areas[index] : AreaHistory{};
+    const bool passthrough = entry.passthrough();
+    const AreaHistory area = history ? history->AreaAt(slot) : AreaHistory{};
     Json item;
     item["tag"] = Utf8(passthrough ? tag.substr(1) : tag);
     item["passthrough"] = passthrough;
