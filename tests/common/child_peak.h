@@ -25,6 +25,20 @@ extern char** environ;
 
 namespace varnex::testing {
 
+// Whether the tests run under AddressSanitizer, whose shadow memory and quarantine make every
+// peak larger.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kAddressSanitizer = true;
+#else
+inline constexpr bool kAddressSanitizer = false;
+#endif
+#else
+inline constexpr bool kAddressSanitizer = false;
+#endif
+
 // This process's environment for a child that is to be traced, with the leak checker of
 // AddressSanitizer off: it refuses to run in a traced process and would fail the child.
 inline std::vector<std::string> TracedChildEnvironment() {

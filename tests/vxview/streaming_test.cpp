@@ -19,18 +19,6 @@
 namespace varnex::testing {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-
 // vxview reading a pipe (standard input, "-") that gets `total` bytes of the block over and
 // over, its output going to /dev/null: its exit code and its own peak resident size.
 TracedEnd ConvertFromPipe(const char* format, const std::string& block, std::size_t total) {
